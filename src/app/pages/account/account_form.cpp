@@ -12,7 +12,9 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/kit/scroll_column.h"
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -60,14 +62,8 @@ QString lockoutWait(const QObject *context, const QDateTime &until, const QDateT
 
 ScrollColumn addScrollColumn(QWidget *page, QVBoxLayout *layout, const QString &scrollName,
                              const QMargins &margins) {
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(scrollName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(scroll);
+    auto *scroll = kit::named(new QScrollArea(page), scrollName);
+    kit::clearScroll(scroll);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -94,12 +90,10 @@ QWidget *animationBlock(const QString &path, int height, const QString &name, co
     auto *block = new QWidget;
     block->setFixedHeight(height);
     auto *stack = new QStackedLayout(block);
-    auto *animation = new LottieView(QString(), block);
-    animation->setObjectName(name + QStringLiteral("Animation"));
+    auto *animation = kit::named(new LottieView(QString(), block), name + QStringLiteral("Animation"));
     if (!looping)
         animation->setLooping(false);
-    QLabel *fallback = kit::plainLabel(block);
-    fallback->setObjectName(name + QStringLiteral("FallbackIcon"));
+    QLabel *fallback = kit::named(kit::plainLabel(block), name + QStringLiteral("FallbackIcon"));
     fallback->setAlignment(Qt::AlignCenter);
     kit::pixmapFollowsTheme(fallback, icon, iconSize, role);
     stack->addWidget(animation);
@@ -140,8 +134,7 @@ QColor warningColor(const QColor &error) {
 } // namespace
 
 QAction *addPasswordEye(AppTextField *field, const char *name, const QList<AppTextField *> &followers) {
-    auto *eye = new QAction(field);
-    eye->setObjectName(QString::fromLatin1(name));
+    auto *eye = kit::named(new QAction(field), QString::fromLatin1(name));
     field->lineEdit()->addAction(eye, QLineEdit::TrailingPosition);
     const QList<AppTextField *> fields = QList<AppTextField *>{field} + followers;
     for (AppTextField *each : fields)
@@ -192,8 +185,7 @@ void openSupportChat(const QUrl &link) {
 }
 
 QToolButton *signOutButton(QWidget *page) {
-    QToolButton *button = kit::iconButton(signOutIcon(), QString());
-    button->setObjectName(QStringLiteral("signOutButton"));
+    QToolButton *button = kit::named(kit::iconButton(signOutIcon(), QString()), "signOutButton");
     kit::bindTheme(button, [button] { kit::setTip(button, appText(button, QStringLiteral("Ka Bax"))); });
     // The session ends here and on the service, so that its token is of no further use.
     QObject::connect(button, &QToolButton::clicked, page, [page] {
@@ -240,12 +232,10 @@ void AccountLogo::paintEvent(QPaintEvent *) {
 LockoutBlock::LockoutBlock(QVBoxLayout *form, QWidget *card, const QString &progressName,
                            std::function<void()> onEnd)
     : QObject(card), card_(card) {
-    progress_ = new AppLoading(32, card);
-    progress_->setObjectName(progressName);
+    progress_ = kit::named(new AppLoading(32, card), progressName);
     progress_->setMinimumHeight(52);
     form->addWidget(progress_);
-    banner_ = new QFrame(card);
-    banner_->setObjectName(QStringLiteral("lockoutBanner"));
+    banner_ = kit::named(new QFrame(card), "lockoutBanner");
     auto *bannerRow = kit::row(banner_, 12, {14, 12, 14, 12});
     bannerIcon_ = kit::plainLabel(banner_);
     bannerIcon_->setFixedSize(24, 24);
@@ -300,8 +290,7 @@ void LockoutBlock::restyle() {
 AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("accountTitleBar"));
     auto *row = kit::row(this, 8);
-    back_ = kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this);
-    back_->setObjectName(QStringLiteral("backButton"));
+    back_ = kit::named(kit::iconButton(kitIcon(KitIcon::arrowBack), QString(), this), "backButton");
     title_ = kit::plainLabel(this, "accountTitle");
     title_->setAlignment(Qt::AlignCenter);
     row->addWidget(back_);
@@ -312,7 +301,10 @@ AccountTitleBar::AccountTitleBar(QWidget *parent) : QWidget(parent) {
         if (Navigator *navigator = Navigator::of(this))
             navigator->maybePop();
     });
-    kit::bindTheme(this, [this] { restyle(); });
+    kit::bindTheme(this, [this] {
+        kit::styleLabel(title_, kit::colors(this).onSurface, kit::font(TextStyle::titleMedium, 700));
+        kit::setTip(back_, kit::backTooltip(this));
+    });
 }
 
 void AccountTitleBar::setTitle(const QString &title) {
@@ -336,24 +328,12 @@ void AccountTitleBar::updateBack() {
     back_->setVisible(navigator && navigator->canPop());
 }
 
-void AccountTitleBar::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(title_, c.onSurface, kit::font(TextStyle::titleMedium, 700));
-    kit::setTip(back_, kit::backTooltip(this));
-}
-
 // ---- AccountScrollArea ----
 
 AccountScrollArea::AccountScrollArea(QWidget *parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("accountScroll"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    kit::styleScrollBars(this);
-    content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("accountContent"));
+    kit::clearScroll(this);
+    content_ = kit::named(new QWidget, "accountContent");
     content_->setAutoFillBackground(false);
     column_ = kit::column(content_, 0, {16, 0, 16, 16});
     column_->addStretch(1);
@@ -401,8 +381,6 @@ void AccountScrollArea::setSlack(int slack) {
 void AccountScrollArea::setMargins(int horizontal, int top, int bottom) {
     column_->setContentsMargins(horizontal, top, horizontal, bottom);
 }
-
-bool AccountScrollArea::fits() const { return verticalScrollBar()->maximum() == 0; }
 
 // Room added for a reveal would make a resized page scroll for nothing.
 void AccountScrollArea::resizeEvent(QResizeEvent *event) {

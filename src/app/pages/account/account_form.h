@@ -128,14 +128,11 @@ class AccountTitleBar : public QWidget {
 public:
     explicit AccountTitleBar(QWidget *parent = nullptr);
     void setTitle(const QString &title);
-    QToolButton *backButton() const { return back_; }
-    QLabel *titleLabel() const { return title_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void restyle();
     void updateBack();
     QToolButton *back_;
     QLabel *title_;
@@ -152,7 +149,6 @@ class AccountScrollArea : public QScrollArea {
 public:
     explicit AccountScrollArea(QWidget *parent = nullptr);
 
-    QVBoxLayout *column() const { return column_; }
     void addBlock(QWidget *block, Qt::Alignment alignment = {});
     void addSpacing(int space);
     // A heading over its line, both centred and wrapping, `spacing` apart, added as one block; named as
@@ -161,7 +157,6 @@ public:
     void setMargins(int horizontal, int top, int bottom);
     // Scrolls `widget` (or the field that holds it) into view as focus does.
     void reveal(QWidget *widget);
-    bool fits() const;
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
@@ -81,11 +82,9 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
                                 .brandFooter = false},
                                nullptr, this);
     shell_->setObjectName(QStringLiteral("branches"));
-    auto *layout = kit::column(this, 0);
-    layout->addWidget(shell_);
+    kit::column(this, 0)->addWidget(shell_);
 
-    add_ = new FloatingActionButton(this);
-    add_->setObjectName(QStringLiteral("branch-add"));
+    add_ = kit::named(new FloatingActionButton(this), "branch-add");
     add_->setContent(QString(), kitIcon(KitIcon::add));
     connect(add_, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
 
@@ -113,14 +112,6 @@ void BranchListScreen::keyPressEvent(QKeyEvent *event) {
     }
     QWidget::keyPressEvent(event);
 }
-
-PageAppBar *BranchListScreen::appBar() const { return shell_->appBar(); }
-QToolButton *BranchListScreen::refreshButton() const { return shell_->refreshButton(); }
-AppLoading *BranchListScreen::loadingIndicator() const { return shell_->loadingIndicator(); }
-BusinessEmptyState *BranchListScreen::errorState() const { return shell_->errorState(); }
-QWidget *BranchListScreen::errorRow() const { return shell_->errorRow(); }
-QLabel *BranchListScreen::errorLabel() const { return shell_->errorLabel(); }
-QPushButton *BranchListScreen::retryButton() const { return shell_->retryButton(); }
 
 QList<CatalogueRecordCard *> BranchListScreen::cards() const {
     QList<CatalogueRecordCard *> cards;
@@ -212,40 +203,32 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
         longitude_ = branch_->longitude;
     }
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
+    page_->setSourceTitles(isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
 
     form_ = new FormController(page_);
-    AppTextField *name = form_->addText(branchNameField,
-                                        {.label = QStringLiteral("Magaca Laanta"),
-                                         .icon = kitIcon(KitIcon::store),
-                                         .rule = [](const QString &text) -> std::optional<QString> {
-                                             if (text.trimmed().isEmpty())
-                                                 return QStringLiteral("Fadlan geli magaca laanta.");
-                                             return std::nullopt;
-                                         }},
-                                        branch_ ? branch_->name : QString());
+    AppTextField *name =
+        form_->addText(branchNameField,
+                       {.label = QStringLiteral("Magaca Laanta"),
+                        .icon = kitIcon(KitIcon::store),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca laanta."))},
+                       branch_ ? branch_->name : QString());
     name->setObjectName(QStringLiteral("branch-name"));
     AppTextField *location = form_->addText(
         branchLocationField, {.label = QStringLiteral("Goobta (Ikhtiyaari)"), .icon = branchCityIcon()},
         branch_ ? branch_->location.value_or(QString()) : QString());
     location->setObjectName(QStringLiteral("branch-location"));
-    AppTextField *phone =
-        form_->addText(branchPhoneField,
-                       {.label = QStringLiteral("WhatsApp *"),
-                        .icon = branchPhoneIcon(),
-                        .rule = [](const QString &text) -> std::optional<QString> {
-                            if (text.trimmed().isEmpty())
-                                return QStringLiteral("Fadlan geli nambarka WhatsApp ee laanta");
-                            return std::nullopt;
-                        },
-                        .helper = QStringLiteral("Telefoonka WhatsApp (Qasab) *"),
-                        .inputHints = Qt::ImhDialableCharactersOnly},
-                       branch_ ? branch_->phone.value_or(QString()) : QString());
+    AppTextField *phone = form_->addText(
+        branchPhoneField,
+        {.label = QStringLiteral("WhatsApp *"),
+         .icon = branchPhoneIcon(),
+         .rule = FormController::notBlank(QStringLiteral("Fadlan geli nambarka WhatsApp ee laanta")),
+         .helper = QStringLiteral("Telefoonka WhatsApp (Qasab) *"),
+         .inputHints = Qt::ImhDialableCharactersOnly},
+        branch_ ? branch_->phone.value_or(QString()) : QString());
     phone->setObjectName(QStringLiteral("branch-phone"));
-    notice_ = new FormNotice({});
-    notice_->setObjectName(QStringLiteral("branch-position"));
+    notice_ = kit::named(new FormNotice({}), "branch-position");
     form_->addWidget(notice_);
-    locate_ = kit::outlinedButton(QString(), branchLocateIcon());
-    locate_->setObjectName(QStringLiteral("branch-locate"));
+    locate_ = kit::named(kit::outlinedButton(QString(), branchLocateIcon()), "branch-locate");
     connect(locate_, &QPushButton::clicked, this, [this] { scope_.launch(fetchLocation()); });
     form_->addWidget(locate_);
     form_->setSubmit(isEditing() ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi Laanta"),
@@ -264,10 +247,6 @@ bool AddEditBranchScreen::isBusy() const {
 
 void AddEditBranchScreen::refresh() {
     const bool busy = isBusy();
-    FormPage::Params titled = page_->params();
-    titled.title =
-        appText(this, isEditing() ? QStringLiteral("Beddel laanta") : QStringLiteral("Laan cusub"));
-    page_->setParams(titled);
     form_->setSaving(busy);
     for (const QString &field : {branchNameField, branchLocationField, branchPhoneField})
         form_->setReadOnly(field, busy);

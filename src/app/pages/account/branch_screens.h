@@ -3,6 +3,7 @@
 #include "data/account/branch.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
+#include "ui/lists/list_page_shell.h"
 
 #include <QList>
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class AppLoading;
 class BranchProvider;
 class BusinessEmptyState;
 class FloatingActionButton;
@@ -22,7 +22,6 @@ class QPushButton;
 class QToolButton;
 class PageAppBar;
 class FormPage;
-class ListPageShell;
 class CatalogueRecordCard;
 
 // The owner's branches, one card each with edit and delete (a deletion asks first, takes the row off
@@ -34,16 +33,14 @@ class BranchListScreen : public QWidget {
 public:
     explicit BranchListScreen(QWidget *parent = nullptr);
 
-    PageAppBar *appBar() const;
-    ListPageShell *shell() const { return shell_; }
+    PageAppBar *appBar() const { return shell_->appBar(); }
     FloatingActionButton *addButton() const { return add_; }
-    QToolButton *refreshButton() const;
-    AppLoading *loadingIndicator() const;
+    QToolButton *refreshButton() const { return shell_->refreshButton(); }
     // A failed read: in place of the list when no branch is held, else above the branches.
-    BusinessEmptyState *errorState() const;
-    QWidget *errorRow() const;
-    QLabel *errorLabel() const;
-    QPushButton *retryButton() const;
+    BusinessEmptyState *errorState() const { return shell_->errorState(); }
+    QWidget *errorRow() const { return shell_->errorRow(); }
+    QLabel *errorLabel() const { return shell_->errorLabel(); }
+    QPushButton *retryButton() const { return shell_->retryButton(); }
     // The branch cards built (those in view).
     QList<CatalogueRecordCard *> cards() const;
     bool isRefreshing() const { return refreshing_; }
@@ -80,7 +77,6 @@ public:
     bool isBusy() const;
     bool isLocating() const { return locating_; }
     std::optional<double> latitude() const { return latitude_; }
-    std::optional<double> longitude() const { return longitude_; }
     FormPage *formPage() const { return page_; }
     FormController *form() const { return form_; }
     FormNotice *positionNotice() const { return notice_; }

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QFrame>
@@ -54,8 +55,7 @@ bool isPlaceholderName(const QString &text) { return text.startsWith(QStringLite
 QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString &title, int titlePixels,
                            const QString &text, const QString &buttonLabel, std::function<void()> onPressed,
                            bool busy) {
-    auto *card = new QWidget;
-    card->setObjectName(name);
+    auto *card = kit::named(new QWidget, name);
     card->setAccessibleName(title);
     auto *layout = kit::column(card, 0, {24, 28, 24, 24});
     auto *badge = new account::GradientBadge(card, 80);
@@ -63,8 +63,7 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
     layout->addWidget(badge, 0, Qt::AlignHCenter);
     if (busy) {
         layout->addSpacing(16);
-        auto *progress = new AppLoading(28, card);
-        progress->setObjectName(QStringLiteral("profileDialogProgress"));
+        auto *progress = kit::named(new AppLoading(28, card), "profileDialogProgress");
         layout->addWidget(progress, 0, Qt::AlignHCenter);
     }
     layout->addSpacing(20);
@@ -76,8 +75,8 @@ QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString
     AppButton *button = nullptr;
     if (!buttonLabel.isEmpty()) {
         layout->addSpacing(24);
-        button = new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card);
-        button->setObjectName(QStringLiteral("dialogButton"));
+        button = kit::named(new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card),
+                            "dialogButton");
         button->setDefault(true);
         layout->addWidget(button);
     }
@@ -106,11 +105,11 @@ DialogSettings profileDialogSettings(const QString &name, const QString &label, 
 CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("completeProfileScreen"));
     page_ = FormPage::fillScreen(this, kitIcon(KitIcon::store));
+    page_->setSourceTitles(QStringLiteral("Dhammeystir Xogtaada"));
 
     form_ = new FormController(page_);
     // The header: the second-attempt notice, or the first-time invitation.
-    notice_ = new QFrame;
-    notice_->setObjectName(QStringLiteral("secondAttemptNotice"));
+    notice_ = kit::named(new QFrame, "secondAttemptNotice");
     {
         auto *row = kit::row(notice_, 12, {16, 14, 16, 14});
         auto *icon = kit::plainLabel(notice_, "secondAttemptIcon");
@@ -144,22 +143,16 @@ CompleteProfileScreen::CompleteProfileScreen(QWidget *parent) : QWidget(parent) 
     form_->addWidget(header_);
 
     AppTextField *business =
-        form_->addText(profileBusinessField, {.label = QStringLiteral("Magaca Ganacsiga"),
-                                              .icon = kitIcon(KitIcon::store),
-                                              .rule = [](const QString &text) -> std::optional<QString> {
-                                                  if (text.trimmed().isEmpty())
-                                                      return QStringLiteral("Fadlan geli magaca ganacsiga");
-                                                  return std::nullopt;
-                                              }});
+        form_->addText(profileBusinessField,
+                       {.label = QStringLiteral("Magaca Ganacsiga"),
+                        .icon = kitIcon(KitIcon::store),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca ganacsiga"))});
     business->setObjectName(QStringLiteral("profile-business-name"));
     AppTextField *owner =
-        form_->addText(profileOwnerField, {.label = QStringLiteral("Magacaaga"),
-                                           .icon = kitIcon(KitIcon::person),
-                                           .rule = [](const QString &text) -> std::optional<QString> {
-                                               if (text.trimmed().isEmpty())
-                                                   return QStringLiteral("Fadlan geli magaca milkiilaha");
-                                               return std::nullopt;
-                                           }});
+        form_->addText(profileOwnerField,
+                       {.label = QStringLiteral("Magacaaga"),
+                        .icon = kitIcon(KitIcon::person),
+                        .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca milkiilaha"))});
     owner->setObjectName(QStringLiteral("profile-owner-name"));
     auto *photoHeading = kit::plainLabel(nullptr, "signboardHeading");
     form_->addWidget(photoHeading);
@@ -220,9 +213,6 @@ void CompleteProfileScreen::refresh() {
     const bool loading = auth && auth->isLoading();
     const std::optional<BusinessInfo> business = auth ? auth->currentUser().business : std::nullopt;
     const bool secondAttempt = business && business->status == u"ocr_rejected";
-    FormPage::Params titled = page_->params();
-    titled.title = appText(this, QStringLiteral("Dhammeystir Xogtaada"));
-    page_->setParams(titled);
 
     notice_->setVisible(secondAttempt);
     header_->setVisible(!secondAttempt);
@@ -302,26 +292,18 @@ void CompleteProfileScreen::showResultDialog(bool verified, QString message) {
         if (owner && owner->topRoute().name == QString::fromLatin1(resultDialogName))
             owner->pop();
     };
-    QWidget *card = nullptr;
-    if (verified) {
-        card = profileDialogCard(
-            QString::fromLatin1(resultDialogName), profileCheckIcon(), appText(this, mis_encoded::hambalyo()),
-            24,
-            message.isEmpty() ? appText(this, QStringLiteral("Si toos ah ayaa laguu xaqiijiyay. Waad bilaabi "
-                                                             "kartaa isticmaalka app-ka!"))
-                              : message,
-            appText(this, mis_encoded::bilowIsticmaalka()), closeResult, false);
-    } else {
-        card = profileDialogCard(
-            QString::fromLatin1(resultDialogName), profileWarningIcon(),
-            appText(this, mis_encoded::magacuIsmaWaafaqsana()), 20,
-            message.isEmpty()
-                ? appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
-                                               "diiwaangelisay uusan la mid ahayn midka ka muuqda "
-                                               "boorka xaruntaada."))
-                : message,
-            appText(this, mis_encoded::saxDibAyaan()), closeResult, false);
-    }
+    // Without a message of the service's, the outcome's own text.
+    const QString told = verified ? appText(this, QStringLiteral("Si toos ah ayaa laguu xaqiijiyay. Waad "
+                                                                 "bilaabi kartaa isticmaalka app-ka!"))
+                                  : appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
+                                                                 "diiwaangelisay uusan la mid ahayn midka ka "
+                                                                 "muuqda boorka xaruntaada."));
+    QWidget *card = profileDialogCard(
+        QString::fromLatin1(resultDialogName), verified ? profileCheckIcon() : profileWarningIcon(),
+        appText(this, verified ? mis_encoded::hambalyo() : mis_encoded::magacuIsmaWaafaqsana()),
+        verified ? 24 : 20, message.isEmpty() ? told : message,
+        appText(this, verified ? mis_encoded::bilowIsticmaalka() : mis_encoded::saxDibAyaan()), closeResult,
+        false);
     navigator->showDialog(
         card, profileDialogSettings(QString::fromLatin1(resultDialogName), card->accessibleName(), true));
 }

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -66,17 +67,14 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
 
     // Spacing kept tight enough that the page fits the program's first window (1280 x 720) without
     // scrolling; smaller windows scroll.
-    auto *scroll = new AccountScrollArea;
-    scroll->setObjectName(QStringLiteral("loginScroll"));
+    auto *scroll = kit::named(new AccountScrollArea, "loginScroll");
     scroll->setMargins(16, 0, 8);
     scroll_ = scroll;
-    logo_ = new AccountLogo(logoHeight);
-    logo_->setObjectName(QStringLiteral("loginLogo"));
+    logo_ = kit::named(new AccountLogo(logoHeight), "loginLogo");
     scroll->addBlock(logo_, Qt::AlignHCenter);
     scroll->addSpacing(16);
 
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("loginCard"));
+    auto *card = kit::named(new QFrame, "loginCard");
     card->setProperty("role", QStringLiteral("card"));
     auto *form = kit::column(card, 0, {24, 20, 24, 20});
     QLabel *title = kit::wrappedLabel(card, "loginTitle", Qt::AlignCenter);
@@ -108,24 +106,20 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     auto *forgotRow = new QHBoxLayout;
     forgotRow->setContentsMargins(0, 0, 0, 0);
     forgotRow->addStretch(1);
-    forgot_ = kit::textButton(QString(), {}, card);
-    forgot_->setObjectName(QStringLiteral("forgotPasswordLink"));
+    forgot_ = kit::named(kit::textButton(QString(), {}, card), "forgotPasswordLink");
     forgotRow->addWidget(forgot_);
     form->addLayout(forgotRow);
     form->addSpacing(4);
 
     lockout_ = new LockoutBlock(form, card, QStringLiteral("loginProgress"), [this] { refresh(); });
 
-    buttons_ = new QWidget(card);
-    buttons_->setObjectName(QStringLiteral("loginButtons"));
+    buttons_ = kit::named(new QWidget(card), "loginButtons");
     auto *buttonRow = kit::row(buttons_, 12, {0, 8, 0, 0});
-    signIn_ = new AppButton({}, buttons_);
-    signIn_->setObjectName(QStringLiteral("signInButton"));
+    signIn_ = kit::named(new AppButton({}, buttons_), "signInButton");
     showSubmitOn(signIn_);
     submitOnEnter(phone_->numberEdit());
     submitOnEnter(password_->lineEdit());
-    fingerprint_ = new QToolButton(buttons_);
-    fingerprint_->setObjectName(QStringLiteral("biometricButton"));
+    fingerprint_ = kit::named(new QToolButton(buttons_), "biometricButton");
     fingerprint_->setFixedSize(52, 52);
     fingerprint_->setIconSize(QSize(28, 28));
     fingerprint_->setCursor(Qt::PointingHandCursor);
@@ -135,16 +129,13 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent), AccountFormHost(thi
     scroll->addBlock(card);
     scroll->addSpacing(8);
 
-    signUp_ = kit::textButton(QString(), {});
-    signUp_->setObjectName(QStringLiteral("signUpLink"));
+    signUp_ = kit::named(kit::textButton(QString(), {}), "signUpLink");
     scroll->addBlock(signUp_, Qt::AlignHCenter);
     scroll->addSpacing(4);
-    support_ = kit::outlinedButton(QString(), chatIcon());
-    support_->setObjectName(QStringLiteral("supportButton"));
+    support_ = kit::named(kit::outlinedButton(QString(), chatIcon()), "supportButton");
     scroll->addBlock(support_, Qt::AlignHCenter);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll}, this));
 
     connect(forgot_, &QPushButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
@@ -210,12 +201,6 @@ QUrl LoginScreen::supportLink() {
     return QUrl::fromEncoded(QByteArrayLiteral("https://wa.me/") + AppConfig::supportWhatsApp().toUtf8() +
                              QByteArrayLiteral("?text=") + QUrl::toPercentEncoding(supportText));
 }
-
-int LoginScreen::currentLogoHeight() const { return logo_->height(); }
-
-QFrame *LoginScreen::lockoutBanner() const { return lockout_->banner(); }
-QLabel *LoginScreen::attemptsWarning() const { return lockout_->attempts(); }
-AppLoading *LoginScreen::progress() const { return lockout_->progress(); }
 
 QString LoginScreen::userName() const { return form_->text(QStringLiteral("username")); }
 

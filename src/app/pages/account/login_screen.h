@@ -57,7 +57,7 @@ public:
     QString userName() const;
     bool biometricsAvailable() const { return biometricsAvailable_; }
     bool biometricSignInEnabled() const { return biometricEnabled_; }
-    int currentLogoHeight() const;
+    int currentLogoHeight() const { return logo_->height(); }
 
     FormController *form() const { return form_; }
     PhoneInput *phoneInput() const { return phone_; }
@@ -65,10 +65,10 @@ public:
     QAction *passwordToggle() const { return eye_; }
     AppButton *signInButton() const { return signIn_; }
     QToolButton *biometricButton() const { return fingerprint_; }
-    QFrame *lockoutBanner() const;
+    QFrame *lockoutBanner() const { return lockout_->banner(); }
     AccountScrollArea *scrollArea() const { return scroll_; }
-    QLabel *attemptsWarning() const;
-    AppLoading *progress() const;
+    QLabel *attemptsWarning() const { return lockout_->attempts(); }
+    AppLoading *progress() const { return lockout_->progress(); }
     QPushButton *forgotPasswordLink() const { return forgot_; }
     QPushButton *signUpLink() const { return signUp_; }
     QPushButton *supportButton() const { return support_; }

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
 
@@ -68,29 +69,24 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     std::tie(heading_, line_) = scroll_->addHeading("otpHeading", "otpLine", 8);
     scroll_->addSpacing(24);
 
-    code_ = new PinCodeInput(6);
-    code_->setObjectName(QStringLiteral("otpCode"));
+    code_ = kit::named(new PinCodeInput(6), "otpCode");
     scroll_->addBlock(code_);
     scroll_->addSpacing(10);
     error_ = kit::wrappedLabel(nullptr, "otpError", Qt::AlignCenter);
     scroll_->addBlock(error_);
     scroll_->addSpacing(10);
 
-    verify_ = new AppButton({});
-    verify_->setObjectName(QStringLiteral("verifyButton"));
+    verify_ = kit::named(new AppButton({}), "verifyButton");
     scroll_->addBlock(verify_);
     scroll_->addSpacing(12);
 
-    auto *resendRow = new QWidget;
-    resendRow->setObjectName(QStringLiteral("resendRow"));
+    auto *resendRow = kit::named(new QWidget, "resendRow");
     auto *resendLayout = kit::row(resendRow, 4);
     QLabel *noCode = kit::plainLabel(resendRow);
     kit::textFollowsTheme(noCode, QStringLiteral("Madan helin koodhka?"), &ColorScheme::onSurfaceVariant,
                           kit::font(TextStyle::bodyMedium));
-    resend_ = kit::textButton(QString(), {}, resendRow);
-    resend_->setObjectName(QStringLiteral("resendButton"));
-    resendProgress_ = new AppLoading(22, resendRow);
-    resendProgress_->setObjectName(QStringLiteral("resendProgress"));
+    resend_ = kit::named(kit::textButton(QString(), {}, resendRow), "resendButton");
+    resendProgress_ = kit::named(new AppLoading(22, resendRow), "resendProgress");
     resendLayout->addStretch(1);
     resendLayout->addWidget(noCode);
     resendLayout->addWidget(resend_);
@@ -99,15 +95,13 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     scroll_->addBlock(resendRow);
     scroll_->addSpacing(12);
 
-    attemptsBox_ = new QFrame;
-    attemptsBox_->setObjectName(QStringLiteral("attemptsBox"));
+    attemptsBox_ = kit::named(new QFrame, "attemptsBox");
     auto *boxLayout = kit::column(attemptsBox_, -1, {16, 12, 16, 12});
     attemptsText_ = kit::wrappedLabel(attemptsBox_, "attemptsText", Qt::AlignCenter);
     boxLayout->addWidget(attemptsText_);
     scroll_->addBlock(attemptsBox_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(code_, &PinCodeInput::codeChanged, this, [this] { refresh(); });
     connect(code_, &PinCodeInput::completed, this, [this] {
@@ -120,10 +114,7 @@ OtpVerificationScreen::OtpVerificationScreen(QString userName, QWidget *parent)
     pollTimer_.setInterval(pollEvery);
     connect(&pollTimer_, &QTimer::timeout, this, [this] { scope_.launch(poll()); });
 
-    kit::bindTheme(this, [this] {
-        restyle();
-        refresh();
-    });
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
 
     startCountdown();
@@ -249,13 +240,6 @@ void OtpVerificationScreen::leave(bool suspended) {
         navigator->popUntil(&Navigator::isFirstRoute);
 }
 
-void OtpVerificationScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500));
-}
-
 void OtpVerificationScreen::refresh() {
     const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
@@ -265,13 +249,14 @@ void OtpVerificationScreen::refresh() {
 
     const QString title = appText(this, QStringLiteral("Xaqiijinta Akoonka"));
     bar_->setTitle(title);
-    heading_->setText(title);
-    line_->setText(appText(this,
-                           QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray {phone}."),
-                           {{QStringLiteral("phone"), StringUtils::obfuscateEmail(userName_)}}));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700), title);
+    kit::styleLabel(line_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this,
+                            QStringLiteral("Koodh 6 lambar ah ayaa WhatsApp ama SMS loogu diray {phone}."),
+                            {{QStringLiteral("phone"), StringUtils::obfuscateEmail(userName_)}}));
     code_->setAccessibleName(title);
     code_->setErrorShown(!errorText.isEmpty());
-    error_->setText(errorText);
+    kit::styleLabel(error_, c.error, kit::font(TextStyle::bodyMedium, 500), errorText);
     error_->setVisible(!errorText.isEmpty());
 
     verify_->setParams({.label = appText(this, QStringLiteral("Xaqiijii Hadda")),

@@ -59,7 +59,6 @@ private:
     QCoro::Task<> poll();
     void leave(bool suspended);
     void refresh();
-    void restyle();
 
     QString userName_;
     Watched<AuthProvider> auth_;

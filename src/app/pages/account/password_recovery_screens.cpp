@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAction>
@@ -70,23 +71,17 @@ ForgotPasswordScreen::ForgotPasswordScreen(QWidget *parent) : QWidget(parent), A
                                                           .checkUnedited = false});
     phone_->setObjectName(QStringLiteral("forgotPhone"));
     scroll_->addSpacing(24);
-    auto *send = new AppButton({});
-    send->setObjectName(QStringLiteral("sendCodeButton"));
+    auto *send = kit::named(new AppButton({}), "sendCodeButton");
     showSubmitOn(send);
     send_ = send;
-    progress_ = new AppLoading(32);
-    progress_->setObjectName(QStringLiteral("forgotProgress"));
+    progress_ = kit::named(new AppLoading(32), "forgotProgress");
     progress_->setMinimumHeight(52);
     scroll_->addBlock(send_);
     scroll_->addBlock(progress_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
-    kit::bindTheme(this, [this] {
-        restyle();
-        refresh();
-    });
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, phone_->numberEdit());
@@ -121,18 +116,15 @@ QCoro::Task<> ForgotPasswordScreen::submitForgotPassword() {
     showGlobalSnackBar(failureText(failure, ExceptionPrefix::everyWithAuth), true);
 }
 
-void ForgotPasswordScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
-}
-
 void ForgotPasswordScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
     bar_->setTitle(appText(this, QStringLiteral("Ilowday Furaha?")));
-    heading_->setText(appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
+    kit::styleLabel(heading_, c.primary, kit::font(TextStyle::headlineSmall, 700),
+                    appText(this, QStringLiteral("Ma Ilowday Furahaaga?")));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::fontOfSize(16));
     kit::setLabelText(
         explanation_,
         appText(this, QStringLiteral("Ha walwalin! Geli lambarka telefoonka, waxaan kuu soo diri "
@@ -179,36 +171,28 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
     code_->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code_));
     scroll_->addSpacing(12);
-    password_ = form_->addText(QStringLiteral("password"),
-                               {.label = QStringLiteral("Furaha Cusub"),
-                                .icon = account::lockIcon(),
-                                .rule = [](const QString &text) -> std::optional<QString> {
-                                    if (text.size() < 6)
-                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
-                                    return std::nullopt;
-                                }});
+    password_ =
+        form_->addText(QStringLiteral("password"),
+                       {.label = QStringLiteral("Furaha Cusub"),
+                        .icon = account::lockIcon(),
+                        .rule = FormController::minLength(6, QStringLiteral("Waa inuu ka bataa 5 xaraf."))});
     password_->setObjectName(QStringLiteral("resetPassword"));
     scroll_->addSpacing(12);
-    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
-                                   {.label = QStringLiteral("Xaqiiji Furaha"),
-                                    .icon = account::lockIcon(),
-                                    .rule = [this](const QString &text) -> std::optional<QString> {
-                                        if (text != form_->text(QStringLiteral("password")))
-                                            return QStringLiteral("Furayaashu isma laha.");
-                                        return std::nullopt;
-                                    }});
+    confirmation_ = form_->addText(
+        QStringLiteral("password_confirmation"),
+        {.label = QStringLiteral("Xaqiiji Furaha"),
+         .icon = account::lockIcon(),
+         .rule = form_->sameAs(QStringLiteral("password"), QStringLiteral("Furayaashu isma laha."))});
     confirmation_->setObjectName(QStringLiteral("resetConfirmation"));
     eye_ = account::addPasswordEye(password_, "passwordToggle", {confirmation_});
     scroll_->addSpacing(16);
     general_ = kit::wrappedLabel(nullptr, "resetGeneralError", Qt::AlignCenter);
     scroll_->addBlock(general_);
-    submit_ = new AppButton({});
-    submit_->setObjectName(QStringLiteral("resetButton"));
+    submit_ = kit::named(new AppButton({}), "resetButton");
     showSubmitOn(submit_);
     scroll_->addBlock(submit_);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = bar_}, this));
 
     connect(eye_, &QAction::triggered, this, [this] { refresh(); });
     // Enter moves on to the next field; in the last one it sends the form.
@@ -220,11 +204,8 @@ ResetPasswordScreen::ResetPasswordScreen(QString phone, QWidget *parent)
         if (!auth_ || !auth_->isLoading())
             scope_.launch(submitResetPassword());
     });
-    kit::bindTheme(this, [this] {
-        // The form shows its check messages again in the new language itself.
-        restyle();
-        refresh();
-    });
+    // The form shows its check messages again in the new language itself.
+    kit::bindTheme(this, [this] { refresh(); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
     QTimer::singleShot(0, this, [this] { refresh(); });
     account::focusWhenShown(this, code_->lineEdit());
@@ -263,14 +244,12 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     if (!found)
         co_return;
     const QPointer<Navigator> navigator(found);
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("resetSuccessDialog"));
+    auto *card = kit::named(new QWidget, "resetSuccessDialog");
     auto *layout = kit::column(card, 16, {24, 24, 24, 16});
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Guul!")), card);
-    title->setObjectName(QStringLiteral("dialogTitle"));
+    auto *title = kit::named(kit::plainLabel(appText(this, QStringLiteral("Guul!")), card), "dialogTitle");
     auto *text = kit::wrappedLabel(appText(this, message), card, "dialogMessage");
-    QPushButton *signIn = kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card);
-    signIn->setObjectName(QStringLiteral("signInNowButton"));
+    QPushButton *signIn = kit::named(
+        kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card), "signInNowButton");
     signIn->setDefault(true);
     layout->addWidget(title);
     layout->addWidget(text);
@@ -296,22 +275,17 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
         navigator->popUntil(&Navigator::isFirstRoute);
 }
 
-void ResetPasswordScreen::restyle() {
-    const ColorScheme &c = kit::colors(this);
-    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700));
-    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500));
-}
-
 void ResetPasswordScreen::refresh() {
+    const ColorScheme &c = kit::colors(this);
     const AuthProvider *session = auth_;
     const AccountErrors errors = session ? session->errorMessages() : AccountErrors();
     const bool loading = session && session->isLoading();
-    const QString title = appText(this, QStringLiteral("Beddel Furaha"));
-    bar_->setTitle(title);
-    heading_->setText(appText(this, QStringLiteral("Xaqiiji oo Beddel")));
-    explanation_->setText(appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
-                                  {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
+    bar_->setTitle(appText(this, QStringLiteral("Beddel Furaha")));
+    kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::headlineSmall, 700),
+                    appText(this, QStringLiteral("Xaqiiji oo Beddel")));
+    kit::styleLabel(explanation_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium),
+                    appText(this, QStringLiteral("Geli koodhka loo diray {phone} iyo furahaaga cusub."),
+                            {{QStringLiteral("phone"), StringUtils::obfuscateEmail(phone_)}}));
 
     QMap<QString, QString> fieldErrors;
     for (const char *field : {"otp", "password", "password_confirmation"})
@@ -322,7 +296,7 @@ void ResetPasswordScreen::refresh() {
     eye_->setToolTip(appText(this, hidden ? QStringLiteral("Muuji furaha") : QStringLiteral("Qari furaha")));
 
     const QString general = errors.text(QStringLiteral("general"));
-    general_->setText(general);
+    kit::styleLabel(general_, c.error, kit::font(TextStyle::bodyMedium, 500), general);
     general_->setVisible(!general.isEmpty());
     general_->setContentsMargins(0, 0, 0, general.isEmpty() ? 0 : 16);
     form_->setSubmit(QStringLiteral("Beddel Furaha"), [this] { scope_.launch(submitResetPassword()); });

@@ -38,7 +38,6 @@ public:
 
 private:
     void refresh();
-    void restyle();
 
     Watched<AuthProvider> auth_;
     FormController *form_;
@@ -76,7 +75,6 @@ public:
 private:
     QCoro::Task<> showSuccess(QString message);
     void refresh();
-    void restyle();
 
     QString phone_;
     Watched<AuthProvider> auth_;

@@ -18,6 +18,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractButton>
@@ -186,8 +187,7 @@ private:
 
 // The card of the number's confirmation; `answer` gets true for "Haa, Waa Sax".
 QWidget *confirmationCard(const QObject *context, const QString &phone, std::function<void(bool)> answer) {
-    auto *card = new QWidget;
-    card->setObjectName(QStringLiteral("numberConfirmation"));
+    auto *card = kit::named(new QWidget, "numberConfirmation");
     const QString title = appText(context, confirmTitle);
     card->setAccessibleName(title);
     auto *layout = kit::column(card, 0, {24, 24, 24, 20});
@@ -198,18 +198,19 @@ QWidget *confirmationCard(const QObject *context, const QString &phone, std::fun
     auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
     layout->addWidget(titleLabel);
     layout->addSpacing(12);
-    auto *message = kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card);
-    message->setObjectName(QStringLiteral("dialogMessage"));
+    auto *message =
+        kit::named(kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card),
+                   "dialogMessage");
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     layout->addWidget(message);
     layout->addSpacing(24);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    QPushButton *edit = kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card);
-    edit->setObjectName(QStringLiteral("editNumberButton"));
-    auto *yes = new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card);
-    yes->setObjectName(QStringLiteral("confirmNumberButton"));
+    QPushButton *edit = kit::named(
+        kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card), "editNumberButton");
+    auto *yes = kit::named(new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card),
+                           "confirmNumberButton");
     yes->setDefault(true);
     yes->setCursor(Qt::PointingHandCursor);
     for (QPushButton *button : {edit, yes}) {
@@ -236,8 +237,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
 
     scroll_ = new AccountScrollArea;
     scroll_->setMargins(16, 0, 8);
-    auto *logo = new AccountLogo(80);
-    logo->setObjectName(QStringLiteral("registrationLogo"));
+    auto *logo = kit::named(new AccountLogo(80), "registrationLogo");
     scroll_->addBlock(logo, Qt::AlignHCenter);
     scroll_->addSpacing(10);
 
@@ -248,21 +248,17 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
                           &ColorScheme::onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     scroll_->addSpacing(14);
 
-    auto *roles = new QWidget;
-    roles->setObjectName(QStringLiteral("roleCards"));
+    auto *roles = kit::named(new QWidget, "roleCards");
     auto *rolesRow = kit::row(roles, 12);
-    customerCard_ = new RoleCard(peopleIcon(), roles);
-    customerCard_->setObjectName(QStringLiteral("customerRoleCard"));
-    tailorCard_ = new RoleCard(businessCaseIcon(), roles);
-    tailorCard_->setObjectName(QStringLiteral("tailorRoleCard"));
+    customerCard_ = kit::named(new RoleCard(peopleIcon(), roles), "customerRoleCard");
+    tailorCard_ = kit::named(new RoleCard(businessCaseIcon(), roles), "tailorRoleCard");
     rolesRow->addWidget(customerCard_, 1);
     rolesRow->addWidget(tailorCard_, 1);
     customerCard_->setChecked(true);
     scroll_->addBlock(roles);
     scroll_->addSpacing(14);
 
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("registrationCard"));
+    auto *card = kit::named(new QFrame, "registrationCard");
     card->setProperty("role", QStringLiteral("card"));
     auto *form = kit::column(card, 0, {20, 20, 20, 20});
     placeFieldsWith([form](QWidget *field) { form->addWidget(field); });
@@ -274,32 +270,26 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     phone_->setObjectName(QStringLiteral("registrationPhone"));
     form->addSpacing(12);
     // The hints "Password" and "Confirm Password" are the same in both languages.
-    password_ = form_->addText(QStringLiteral("password"),
-                               {.icon = account::lockIcon(),
-                                .hint = QStringLiteral("Password"),
-                                .rule = [](const QString &text) -> std::optional<QString> {
-                                    if (text.size() < 6)
-                                        return QStringLiteral("Waa inuu ka bataa 5 xaraf.");
-                                    return std::nullopt;
-                                }});
+    password_ =
+        form_->addText(QStringLiteral("password"),
+                       {.icon = account::lockIcon(),
+                        .hint = QStringLiteral("Password"),
+                        .rule = FormController::minLength(6, QStringLiteral("Waa inuu ka bataa 5 xaraf."))});
     password_->setObjectName(QStringLiteral("registrationPassword"));
     passwordEye_ = account::addPasswordEye(password_, "passwordToggle");
     form->addSpacing(12);
-    confirmation_ = form_->addText(QStringLiteral("password_confirmation"),
-                                   {.icon = account::lockIcon(),
-                                    .hint = QStringLiteral("Confirm Password"),
-                                    .required = QStringLiteral("Fadlan hubi furaha sirta ah."),
-                                    .rule = [this](const QString &text) -> std::optional<QString> {
-                                        if (text != form_->text(QStringLiteral("password")))
-                                            return QStringLiteral("Shaqo isku mid ma aha labada fure.");
-                                        return std::nullopt;
-                                    }});
+    confirmation_ =
+        form_->addText(QStringLiteral("password_confirmation"),
+                       {.icon = account::lockIcon(),
+                        .hint = QStringLiteral("Confirm Password"),
+                        .required = QStringLiteral("Fadlan hubi furaha sirta ah."),
+                        .rule = form_->sameAs(QStringLiteral("password"),
+                                              QStringLiteral("Shaqo isku mid ma aha labada fure."))});
     confirmation_->setObjectName(QStringLiteral("registrationConfirmation"));
     confirmationEye_ = account::addPasswordEye(confirmation_, "confirmationToggle");
     form->addSpacing(12);
     lockout_ = new LockoutBlock(form, card, QStringLiteral("registrationProgress"), [this] { refresh(); });
-    submit_ = new AppButton({}, card);
-    submit_->setObjectName(QStringLiteral("registerButton"));
+    submit_ = kit::named(new AppButton({}, card), "registerButton");
     // The arrow after the label.
     submit_->setLayoutDirection(Qt::RightToLeft);
     showSubmitOn(submit_);
@@ -319,8 +309,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent), Accou
     shieldRow->addStretch(1);
     scroll_->addBlock(shield);
 
-    auto *layout = kit::column(this);
-    layout->addWidget(new AccountSurface({.child = scroll_, .bar = new AccountTitleBar}, this));
+    kit::column(this)->addWidget(new AccountSurface({.child = scroll_, .bar = new AccountTitleBar}, this));
 
     for (auto [each, role] : {std::pair{customerCard_, Role::Customer}, std::pair{tailorCard_, Role::Tailor}})
         connect(each, &QAbstractButton::clicked, this, [this, role = role] {
@@ -354,10 +343,6 @@ void RegistrationScreen::resizeEvent(QResizeEvent *event) {
 QAbstractButton *RegistrationScreen::roleCard(Role role) const {
     return role == Role::Customer ? customerCard_ : tailorCard_;
 }
-
-QFrame *RegistrationScreen::lockoutBanner() const { return lockout_->banner(); }
-QLabel *RegistrationScreen::attemptsWarning() const { return lockout_->attempts(); }
-AppLoading *RegistrationScreen::progress() const { return lockout_->progress(); }
 
 // A number already typed follows the country chosen after it, so that the code goes where shown.
 QString RegistrationScreen::userName() const { return form_->text(QStringLiteral("phone")); }
@@ -440,7 +425,6 @@ void RegistrationScreen::restyle() {
     kit::styleLabel(shieldText_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     shieldIcon_->setStyleSheet(QStringLiteral("background: transparent;"));
     shieldIcon_->setPixmap(kit::tinted(shieldIcon(), 18, c.secondary, devicePixelRatioF()));
-    submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
     submit_->setIconSize(QSize(20, 20));
 }
 
@@ -469,10 +453,9 @@ void RegistrationScreen::refresh() {
     form_->setSubmit(
         locked ? QStringLiteral("Waa Lagaa Xannibay") : QStringLiteral("Isku diwaan geli"),
         locked ? std::function<void()>() : [this] { scope_.launch(submitRegistration()); });
-    if (locked)
-        submit_->setIcon(QIcon());
-    else
-        submit_->setIcon(QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
+    // The arrow after the label, none while locked.
+    submit_->setIcon(
+        locked ? QIcon() : QIcon(kit::tinted(account::forwardIcon(), 20, c.onPrimary, devicePixelRatioF())));
     shieldText_->setText(
         appText(this, QStringLiteral("Macluumaadkaaga waa ammaan oo si qarsoodi ah ayaa loo ilaalinayaa.")));
     fitPrivacyLine();

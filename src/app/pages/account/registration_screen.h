@@ -51,9 +51,9 @@ public:
     QAction *passwordToggle() const { return passwordEye_; }
     QAction *confirmationToggle() const { return confirmationEye_; }
     AppButton *submitButton() const { return submit_; }
-    QFrame *lockoutBanner() const;
-    QLabel *attemptsWarning() const;
-    AppLoading *progress() const;
+    QFrame *lockoutBanner() const { return lockout_->banner(); }
+    QLabel *attemptsWarning() const { return lockout_->attempts(); }
+    AppLoading *progress() const { return lockout_->progress(); }
 
     // The button's action: the checks, the number's confirmation and the creation.
     QCoro::Task<> submitRegistration();

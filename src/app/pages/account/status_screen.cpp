@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/session_exit.h"
 
@@ -90,8 +91,7 @@ struct NoticeFrame {
 
 NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messageName) {
     auto *outer = kit::column(page);
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("noticeScroll"));
+    auto *scroll = kit::named(new QScrollArea(page), "noticeScroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,8 +101,7 @@ NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messag
     outer->addWidget(scroll);
     auto *column = kit::column(ground, 0, {24, 24, 24, 0});
     column->addStretch(1);
-    auto *card = new QFrame(ground);
-    card->setObjectName(QStringLiteral("noticeCard"));
+    auto *card = kit::named(new QFrame(ground), "noticeCard");
     card->setProperty("role", QStringLiteral("card"));
     card->setMaximumWidth(460);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -136,8 +135,7 @@ NoticeFrame noticeFrame(QWidget *page, const char *titleName, const char *messag
 
 // "La Xiriir Maamulka": the filled button that opens the support chat.
 QPushButton *supportButton(QWidget *page, QWidget *card) {
-    auto *button = new QPushButton(card);
-    button->setObjectName(QStringLiteral("contactSupportButton"));
+    auto *button = kit::named(new QPushButton(card), "contactSupportButton");
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(20, 20));
     kit::bindTheme(button, [button] {
@@ -212,8 +210,8 @@ StatusScreen::StatusScreen(QString message, QWidget *parent) : QWidget(parent), 
     frame.cardLayout->addSpacing(24);
     frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.cardLayout->addSpacing(12);
-    signOut_ = kit::outlinedButton(QString(), account::signOutIcon(), frame.card);
-    signOut_->setObjectName(QStringLiteral("backToLoginButton"));
+    signOut_ =
+        kit::named(kit::outlinedButton(QString(), account::signOutIcon(), frame.card), "backToLoginButton");
     signOut_->setMinimumHeight(52);
     frame.cardLayout->addWidget(signOut_);
 
@@ -254,8 +252,7 @@ SuspendedScreen::SuspendedScreen(QWidget *parent) : QWidget(parent) {
     frame.cardLayout->addSpacing(24);
     frame.cardLayout->addWidget(supportButton(this, frame.card));
     frame.below->addSpacing(12);
-    back_ = kit::textButton(QString(), kitIcon(KitIcon::arrowBack));
-    back_->setObjectName(QStringLiteral("goBackButton"));
+    back_ = kit::named(kit::textButton(QString(), kitIcon(KitIcon::arrowBack)), "goBackButton");
     frame.below->addWidget(back_, 0, Qt::AlignHCenter);
 
     // A fresh account router in place of every page, so that a sign-in afterwards leads somewhere.

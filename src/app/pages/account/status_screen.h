@@ -40,7 +40,6 @@ public:
     // Whether a message takes the lock look.
     static bool isBlockedMessage(const QString &message);
 
-    QString message() const { return message_; }
     PulseBadge *badge() const { return badge_; }
     QLabel *titleLabel() const { return title_; }
     QLabel *messageLabel() const { return text_; }

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 
 #include <QHBoxLayout>
@@ -50,8 +51,7 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     column->addWidget(title_);
     column->addSpacing(20);
 
-    infoBox_ = new QFrame(columnBox);
-    infoBox_->setObjectName(QStringLiteral("infoBox"));
+    infoBox_ = kit::named(new QFrame(columnBox), "infoBox");
     auto *infoLayout = kit::row(infoBox_, 12, {16, 14, 16, 14});
     QLabel *infoIcon = kit::plainLabel(infoBox_);
     infoIcon->setFixedSize(22, 22);
@@ -76,8 +76,7 @@ VerificationRejectedScreen::VerificationRejectedScreen(QString reason, QWidget *
     infoLayout->addLayout(infoTexts, 1);
     column->addWidget(infoBox_);
 
-    reasonBox_ = new QFrame(columnBox);
-    reasonBox_->setObjectName(QStringLiteral("reasonBox"));
+    reasonBox_ = kit::named(new QFrame(columnBox), "reasonBox");
     auto *reasonLayout = kit::column(reasonBox_, 6, {16, 14, 16, 14});
     QLabel *reasonCaption = kit::plainLabel(reasonBox_);
     kit::textFollowsTheme(reasonCaption, QStringLiteral("Sababta Diidmada:"), &ColorScheme::error,
@@ -180,8 +179,7 @@ VerificationPendingScreen::VerificationPendingScreen(QWidget *parent) : QWidget(
     signOut_ = account::signOutButton(this);
     bar_ = new PageAppBar({.title = {}, .actions = {signOut_}, .showBack = false}, this);
     layout->addWidget(bar_);
-    check_ = new AppButton({});
-    check_->setObjectName(QStringLiteral("checkAgainButton"));
+    check_ = kit::named(new AppButton({}), "checkAgainButton");
     body_ = new AppStatusBody({}, this);
     layout->addWidget(body_, 1);
     kit::bindTheme(this, [this] { refresh(); });

@@ -28,7 +28,6 @@ class VerificationRejectedScreen : public QWidget {
 public:
     explicit VerificationRejectedScreen(QString reason, QWidget *parent = nullptr);
 
-    QString reason() const { return reason_; }
     // The final-step mode: the business's status is "ocr_failed_twice".
     bool isFinalStep() const;
     std::optional<QString> chosenPhoto() const { return block_.area->photo(); }

@@ -1,24 +1,20 @@
 #include "pages/customers/add_edit_customer_screen.h"
 
 #include "core/format.h"
-#include "core/localization.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
+#include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
 #include <QRegularExpression>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -28,11 +24,6 @@ const QString addressField = QStringLiteral("address");
 const QString balanceField = QStringLiteral("opening_balance");
 const QString branchField = QStringLiteral("branch_id");
 const QString chooseBranchText = QStringLiteral("Fadlan dooro laan.");
-
-AuthProvider *authOf(const QWidget *page) {
-    Registry *registry = Registry::of(page);
-    return registry ? registry->read<AuthProvider>() : nullptr;
-}
 } // namespace
 
 QString AddEditCustomerScreen::balanceText(double balance) { return format::decimalNumber(balance); }
@@ -59,22 +50,11 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     : QWidget(parent), editing_(customer.has_value()) {
     setObjectName(QStringLiteral("addEditCustomerScreen"));
     const Customer record = customer.value_or(Customer{});
-    auto *formKey = new FormKey;
-    page_ = new FormPage({.icon = kitIcon(KitIcon::person), .formKey = formKey}, this);
-    kit::bindTheme(this, [this] {
-        // The form page shows its titles as given: set here at once, and again on a change of language.
-        FormPage::Params shown = page_->params();
-        shown.title = appText(this, editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
-                                             : QStringLiteral("Abuur Macmiil Cusub"));
-        shown.sectionTitle =
-            appText(this, editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub"));
-        shown.sectionSubtitle =
-            appText(this, QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
-        page_->setParams(shown);
-    });
-    formKey->setParent(page_);
-    auto *layout = kit::column(this);
-    layout->addWidget(page_);
+    page_ = FormPage::fillScreen(this, kitIcon(KitIcon::person));
+    page_->setSourceTitles(editing_ ? QStringLiteral("Wax ka beddel Macmiilka")
+                                    : QStringLiteral("Abuur Macmiil Cusub"),
+                           editing_ ? QStringLiteral("Xogta macmiilka") : QStringLiteral("Macmiil cusub"),
+                           QStringLiteral("Magaca, xiriirka iyo laanta macmiilka hal meel ku maamul."));
 
     form_ = new RecordForm<Customer>(page_, record);
     form_->bindText(nameField,
@@ -136,7 +116,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     onFirstShow(
         this, [this] { start(); },
         [this] {
-            AuthProvider *auth = authOf(this);
+            AuthProvider *auth = authFor(this);
             if (!editing_)
                 form_->setChoice(branchField, auth ? auth->selectedBranchId() : std::nullopt);
             form_->setFieldShown(branchField, signedInUser(auth).isOwner());
@@ -148,7 +128,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
 void AddEditCustomerScreen::start() {
     if (CustomerProvider *provider = customers_)
         provider->clearErrors();
-    readBranchesForOwner(authOf(this), branches_);
+    readBranchesForOwner(authFor(this), branches_);
 }
 
 void AddEditCustomerScreen::refresh() {
@@ -170,11 +150,11 @@ QCoro::Task<> AddEditCustomerScreen::save() {
     provider->clearErrors();
     if (!form_->validate())
         co_return;
-    AuthProvider *auth = authOf(this);
+    AuthProvider *auth = authFor(this);
     if (!auth || !auth->isSignedIn())
         co_return;
     const std::optional<qint64> chosen = form_->choice(branchField);
-    if (!editing_ && signedInUser(authOf(this)).isOwner() && !chosen) {
+    if (!editing_ && signedInUser(authFor(this)).isOwner() && !chosen) {
         showGlobalSnackBar(chooseBranchText, true);
         co_return;
     }

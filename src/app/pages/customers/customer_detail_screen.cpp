@@ -20,6 +20,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -117,8 +118,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     setObjectName(QStringLiteral("customerDetailScreen"));
     kit::markAsPage(this);
     auto *layout = kit::column(this, 0);
-    refresh_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), this);
-    refresh_->setObjectName(QStringLiteral("customer-refresh"));
+    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "customer-refresh");
     connect(refresh_, &QToolButton::clicked, this, [this] { scope_.launch(loadAllData()); });
     // F5 reloads as the refresh button does.
     auto *reload = new QShortcut(QKeySequence::Refresh, this);
@@ -127,22 +127,20 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     frame_ = new DetailPageFrame({.title = customer_.name, .actions = {refresh_}}, this);
     layout->addWidget(frame_);
     frame_->spinner()->setObjectName(QStringLiteral("customer-loading"));
-    scroll_ = frame_->scrollArea();
-    scroll_->setObjectName(QStringLiteral("customer-body"));
+    scroll_ = kit::named(frame_->scrollArea(), "customer-body");
     QWidget *body = frame_->content();
     QVBoxLayout *column = frame_->column();
 
     // The opening-debt card.
-    debtCard_ = new QFrame(body);
-    debtCard_->setObjectName(QStringLiteral("opening-debt-card"));
+    debtCard_ = kit::named(new QFrame(body), "opening-debt-card");
     auto *debt = kit::column(debtCard_, 8, {20, 16, 20, 16});
     auto *debtHeader = new QHBoxLayout;
     QLabel *debtTitle = kit::plainLabel(debtCard_);
     kit::textFollowsTheme(debtTitle, QStringLiteral("Haraaga Daynta Hore"), &ColorScheme::onPrimaryContainer,
                           kit::fontOfSize(15, 700));
     debtHeader->addWidget(debtTitle, 1);
-    history_ = kit::iconButton(kitIcon(KitIcon::schedule), QString(), debtCard_);
-    history_->setObjectName(QStringLiteral("opening-debt-history"));
+    history_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::schedule), QString(), debtCard_), "opening-debt-history");
     connect(history_, &QToolButton::clicked, this, [this] { showPaymentHistory(); });
     debtHeader->addWidget(history_);
     debt->addLayout(debtHeader);
@@ -161,8 +159,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     figureColumn(QStringLiteral("Wadarta Daynta"), total_, "opening-debt-total");
     figureColumn(QStringLiteral("La Bixiyay"), paid_, "opening-debt-paid");
     debt->addLayout(columns);
-    pay_ = new QPushButton(debtCard_);
-    pay_->setObjectName(QStringLiteral("opening-debt-payment"));
+    pay_ = kit::named(new QPushButton(debtCard_), "opening-debt-payment");
     kit::iconFollowsTheme(pay_, kitIcon(KitIcon::wallet), 18, &ColorScheme::onPrimary);
     pay_->setMinimumHeight(44);
     connect(pay_, &QPushButton::clicked, this, [this] { showPaymentDialog(); });
@@ -170,8 +167,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     column->addWidget(debtCard_);
 
     // The customer section.
-    contact_ = new QFrame(body);
-    contact_->setObjectName(QStringLiteral("customer-contact"));
+    contact_ = kit::named(new QFrame(body), "customer-contact");
     auto *contact = kit::column(contact_, 10, {16, 16, 16, 16});
     auto *titleRow = new QHBoxLayout;
     QLabel *contactIcon = kit::plainLabel(contact_);
@@ -194,10 +190,8 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     avatar_->setAlignment(Qt::AlignCenter);
     person->addWidget(avatar_);
     auto *namePhone = new QVBoxLayout;
-    name_ = kit::plainLabel(customer_.name, contact_);
-    name_->setObjectName(QStringLiteral("customer-name"));
-    phone_ = kit::plainLabel(customer_.phone, contact_);
-    phone_->setObjectName(QStringLiteral("customer-phone"));
+    name_ = kit::named(kit::plainLabel(customer_.name, contact_), "customer-name");
+    phone_ = kit::named(kit::plainLabel(customer_.phone, contact_), "customer-phone");
     namePhone->addWidget(name_);
     namePhone->addWidget(phone_);
     person->addLayout(namePhone, 1);
@@ -266,8 +260,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
         }
         return badges;
     });
-    ordersList_ = new PreviousOrdersView(body);
-    ordersList_->setObjectName(QStringLiteral("customer-orders"));
+    ordersList_ = kit::named(new PreviousOrdersView(body), "customer-orders");
     ordersList_->setRecordModel(ordersModel_);
     connect(ordersList_, &RecordListView::openRequested, this, [this](int row) {
         if (row >= 0 && row < ordersModel_->rowCount())
@@ -294,8 +287,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
     kit::textFollowsTheme(noOrders_, QStringLiteral("Macmiilkan wax dalab ah ma sameyn."),
                           &ColorScheme::onSurfaceVariant, kit::fontOfSize(14));
     column->addWidget(noOrders_);
-    ordersError_ = new BusinessEmptyState({}, body);
-    ordersError_->setObjectName(QStringLiteral("customer-orders-failed"));
+    ordersError_ = kit::named(new BusinessEmptyState({}, body), "customer-orders-failed");
     column->addWidget(ordersError_);
     column->addStretch(1);
 
@@ -316,8 +308,7 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
 
 void CustomerDetailScreen::contactButton(QHBoxLayout *row, const QIcon &icon, const QString &text,
                                          const char *name, void (CustomerDetailScreen::*open)()) {
-    auto *button = new QToolButton(contact_);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = kit::named(new QToolButton(contact_), QString::fromLatin1(name));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(44, 44));
     button->setCursor(Qt::PointingHandCursor);
@@ -500,8 +491,7 @@ void CustomerDetailScreen::showPaymentHistory() {
     const ColorScheme &c = kit::colors(this);
     const std::optional<CustomerStatement> shown = statement();
     const QList<StatementPayment> payments = shown ? shown->recentPayments : QList<StatementPayment>();
-    auto *sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("opening-debt-history-sheet"));
+    auto *sheet = kit::named(new QWidget, "opening-debt-history-sheet");
     sheet->setFixedHeight(400);
     auto *layout = kit::column(sheet, 10, {20, 12, 20, 16});
     auto *handle = new QFrame(sheet);
@@ -527,15 +517,14 @@ void CustomerDetailScreen::showPaymentHistory() {
         for (const StatementPayment &payment : payments) {
             if (&payment != &payments.first())
                 rows->addWidget(kit::divider(list));
-            auto *line = new QWidget(list);
-            line->setObjectName(QStringLiteral("opening-debt-payment-line"));
+            auto *line = kit::named(new QWidget(list), "opening-debt-payment-line");
             auto *row = kit::row(line, -1, {0, 6, 0, 6});
             auto *arrow = kit::plainLabel(QStringLiteral("↑"), line);
             kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
             row->addWidget(arrow);
             auto *texts = new QVBoxLayout;
-            auto *amount = kit::plainLabel(QStringLiteral("$") + payment.amount.value_or(QString()), line);
-            amount->setObjectName(QStringLiteral("amount"));
+            auto *amount = kit::named(
+                kit::plainLabel(QStringLiteral("$") + payment.amount.value_or(QString()), line), "amount");
             kit::styleLabel(amount, c.onSurface, kit::fontOfSize(15, 700));
             const QString method = payment.paymentMethod.value_or(QStringLiteral("Cash"));
             const QString note = payment.note.value_or(QString());
@@ -583,8 +572,8 @@ void CustomerDetailScreen::showStatementSummary() {
         auto *row = new QHBoxLayout;
         auto *label = kit::plainLabel(appText(this, QString::fromUtf8(line.label)), dialog);
         kit::styleLabel(label, c.onSurfaceVariant, kit::fontOfSize(14));
-        auto *value = kit::plainLabel(customerStatementText(shown, line.figure), dialog);
-        value->setObjectName(QString::fromLatin1(line.key));
+        auto *value = kit::named(kit::plainLabel(customerStatementText(shown, line.figure), dialog),
+                                 QString::fromLatin1(line.key));
         kit::styleLabel(value, line.colour, kit::fontOfSize(14, line.weight));
         row->addWidget(label, 1);
         row->addWidget(value);

@@ -1,7 +1,6 @@
 #include "pages/customers/customer_list_screen.h"
 
 #include "core/localization.h"
-#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
@@ -53,8 +52,7 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
                                 .rowActions = [this](int row) { return actionsFor(row); },
                                 .searchDelayMs = 350},
                                model_, this);
-    auto *layout = kit::column(this);
-    layout->addWidget(shell_);
+    kit::column(this)->addWidget(shell_);
 
     customers_ = bindList<CustomerProvider>(
         this, shell_, model_,
@@ -73,16 +71,14 @@ branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
 CustomerListScreen::~CustomerListScreen() = default;
 
 QCoro::Task<> CustomerListScreen::reload(CustomerProvider &provider, QString search) {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    AuthProvider *auth = authFor(this);
     if (!auth || !auth->isSignedIn())
         return ListPageShell::nothing();
     return provider.searchCustomer(std::move(search), auth->selectedBranchId());
 }
 
 QCoro::Task<> CustomerListScreen::loadMore(CustomerProvider &provider) {
-    Registry *registry = Registry::of(this);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    AuthProvider *auth = authFor(this);
     if (!auth || !auth->isSignedIn())
         return ListPageShell::nothing();
     return provider.fetchCustomers(auth->selectedBranchId(), false);
@@ -119,8 +115,8 @@ QCoro::Task<> CustomerListScreen::openForm(std::optional<Customer> customer) {
     if (!result || !result->toBool())
         co_return;
     shell_->reloadNow();
-    showMessage(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
-                        : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
+    showGlobalSnackBar(editing ? QStringLiteral("Macmiilka waa la cusbooneysiiyay. ✅")
+                               : QStringLiteral("Macmiilka waa la diiwaangaliyay. ✅"));
 }
 
 QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId) {
@@ -135,17 +131,15 @@ QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId
     CustomerProvider *provider = customers_;
     if (!provider)
         co_return;
-    showMessage(QStringLiteral("Fadlan sug..."));
+    showGlobalSnackBar(QStringLiteral("Fadlan sug..."));
     co_await scope_(provider->deleteCustomer(customerId));
     provider = customers_;
     if (!provider)
         co_return;
     if (!provider->error()) {
-        showMessage(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
+        showGlobalSnackBar(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
         shell_->reloadNow();
     } else {
-        showMessage(*provider->error(), true);
+        showGlobalSnackBar(*provider->error(), true);
     }
 }
-
-void CustomerListScreen::showMessage(const QString &text, bool isError) { showGlobalSnackBar(text, isError); }

@@ -42,7 +42,6 @@ private:
     QList<ListPageShell::RowAction> actionsFor(int row);
     QCoro::Task<> openForm(std::optional<Customer> customer);
     QCoro::Task<> confirmDelete(bool signedIn, qint64 customerId);
-    void showMessage(const QString &text, bool isError = false);
 
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
@@ -63,18 +64,15 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     // the inputs.
     auto *area = new QWidget(body);
     auto *areaLayout = kit::column(area);
-    loading_ = new AppLoading(28, area);
-    loading_->setObjectName(QStringLiteral("measurement-values-loading"));
+    loading_ = kit::named(new AppLoading(28, area), "measurement-values-loading");
     areaLayout->addWidget(loading_, 1, Qt::AlignCenter);
     message_ = kit::wrappedLabel(area, "measurement-values-message");
     message_->setAlignment(Qt::AlignCenter);
     areaLayout->addWidget(message_, 1);
-    valuesFailed_ = new BusinessEmptyState({}, area);
-    valuesFailed_->setObjectName(QStringLiteral("measurement-values-failed"));
+    valuesFailed_ = kit::named(new BusinessEmptyState({}, area), "measurement-values-failed");
     areaLayout->addWidget(valuesFailed_, 1);
     const kit::ScrollColumn inputs = kit::scrollColumn(area, {0, 4, 4, 4}, 16);
-    inputsArea_ = inputs.scroll;
-    inputsArea_->setObjectName(QStringLiteral("measurement-values"));
+    inputsArea_ = kit::named(inputs.scroll, "measurement-values");
     inputsLayout_ = inputs.column;
     inputsLayout_->addStretch(1);
     areaLayout->addWidget(inputsArea_, 1);
@@ -83,8 +81,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
     generalError_ = kit::wrappedLabel(body, "measurement-general-error");
     generalError_->setAlignment(Qt::AlignCenter);
     column->addWidget(generalError_);
-    save_ = new AppButton({}, body);
-    save_->setObjectName(QStringLiteral("measurement-save"));
+    save_ = kit::named(new AppButton({}, body), "measurement-save");
     setSubmitBlocked(true);
     showSubmitOn(save_);
     column->addWidget(save_);

@@ -1,12 +1,9 @@
 #include "pages/customers/measurement_form_page.h"
 
-#include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "ui/binding/session_open.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/kit_style.h"
-
 
 MeasurementFormPage::MeasurementFormPage(const QString &objectName, const QIcon &icon, bool editing,
                                          QWidget *parent)
@@ -22,12 +19,7 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
     form_->setSubmit(editing_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),
                      [this] { save(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
-    kit::bindTheme(this, [this, newTitle, editTitle] {
-        // The form page shows its title as given: it follows the language here.
-        FormPage::Params shown = page_->params();
-        shown.title = appText(this, editing_ ? editTitle : newTitle);
-        page_->setParams(shown);
-    });
+    page_->setSourceTitles(editing_ ? editTitle : newTitle);
     measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
     refresh();
 }

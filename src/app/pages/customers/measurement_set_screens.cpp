@@ -1,6 +1,5 @@
 #include "pages/customers/measurement_set_screens.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -17,14 +16,11 @@ const QString setNameField = QStringLiteral("name");
 } // namespace
 
 MeasurementSetListScreen::MeasurementSetListScreen(QWidget *parent)
-    : CatalogueListPage(
-          {.pageName = QStringLiteral("measurementSetListScreen"),
-           .refreshName = QStringLiteral("measurement-sets-refresh"),
-           .bodyName = QStringLiteral("measurement-sets"),
-           .addName = QStringLiteral("measurement-set-add"),
-           .failureText =
-               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
-          parent) {
+    : CatalogueListPage({.pageName = QStringLiteral("measurementSetListScreen"),
+                         .refreshName = QStringLiteral("measurement-sets-refresh"),
+                         .bodyName = QStringLiteral("measurement-sets"),
+                         .addName = QStringLiteral("measurement-set-add")},
+                        parent) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Qaybaha cabbirrada"), QStringLiteral("Qayb cabbir cusub"));
 }
@@ -97,15 +93,12 @@ AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<Measureme
     : MeasurementFormPage(QStringLiteral("addEditMeasurementSetScreen"), customer_icons::garment(),
                           set.has_value(), parent),
       set_(std::move(set)) {
-    AppTextField *name = form()->addText(setNameField,
-                                         {.label = QStringLiteral("Magaca qaybta cabbirka"),
-                                          .icon = customer_icons::garment(),
-                                          .rule = [](const QString &text) -> std::optional<QString> {
-                                              if (text.trimmed().isEmpty())
-                                                  return QStringLiteral("Fadlan geli magaca qaybta.");
-                                              return std::nullopt;
-                                          }},
-                                         set_ ? set_->name : QString());
+    AppTextField *name =
+        form()->addText(setNameField,
+                        {.label = QStringLiteral("Magaca qaybta cabbirka"),
+                         .icon = customer_icons::garment(),
+                         .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca qaybta."))},
+                        set_ ? set_->name : QString());
     name->setObjectName(QStringLiteral("measurement-name"));
     finishForm(QStringLiteral("Qayb cabbir cusub"), QStringLiteral("Beddel qaybta cabbirka"), {setNameField});
 }

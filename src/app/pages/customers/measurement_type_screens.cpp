@@ -1,6 +1,5 @@
 #include "pages/customers/measurement_type_screens.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_icons.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/catalogue_record_card.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>
@@ -21,14 +21,11 @@ const QString keyCharactersText = QStringLiteral("Isticmaal xarfo yaryar, nambar
 } // namespace
 
 MeasurementTypeListScreen::MeasurementTypeListScreen(MeasurementSet set, QWidget *parent)
-    : CatalogueListPage(
-          {.pageName = QStringLiteral("measurementTypeListScreen"),
-           .refreshName = QStringLiteral("measurement-types-refresh"),
-           .bodyName = QStringLiteral("measurement-types"),
-           .addName = QStringLiteral("measurement-type-add"),
-           .failureText =
-               [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); }},
-          parent),
+    : CatalogueListPage({.pageName = QStringLiteral("measurementTypeListScreen"),
+                         .refreshName = QStringLiteral("measurement-types-refresh"),
+                         .bodyName = QStringLiteral("measurement-types"),
+                         .addName = QStringLiteral("measurement-type-add")},
+                        parent),
       set_(std::move(set)) {
     measurements_ = watch<MeasurementProvider>(this, [this] { redraw(); });
     bindTexts(QStringLiteral("Noocyada cabbirka"), QStringLiteral("Cabbir cusub"));
@@ -106,8 +103,8 @@ AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                           type.has_value(), parent),
       set_(std::move(set)), type_(std::move(type)) {
     FormController *fields = form();
-    auto *notice = new FormNotice({.message = set_.name, .icon = kitIcon(KitIcon::info)});
-    notice->setObjectName(QStringLiteral("measurement-type-set"));
+    auto *notice = kit::named(new FormNotice({.message = set_.name, .icon = kitIcon(KitIcon::info)}),
+                              "measurement-type-set");
     fields->addWidget(notice);
     static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9_]+$"));
     AppTextField *key = fields->addText(typeKeyField,
@@ -124,15 +121,12 @@ AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                                          .inputFilter = QRegularExpression(QStringLiteral("[a-z0-9_]"))},
                                         type_ ? type_->name : QString());
     key->setObjectName(QStringLiteral("measurement-name"));
-    AppTextField *shown = fields->addText(typeDisplayField,
-                                          {.label = QStringLiteral("Magaca muuqanaya"),
-                                           .icon = customer_icons::textFields(),
-                                           .rule = [](const QString &text) -> std::optional<QString> {
-                                               if (text.trimmed().isEmpty())
-                                                   return QStringLiteral("Fadlan geli magaca muuqanaya.");
-                                               return std::nullopt;
-                                           }},
-                                          type_ ? type_->displayName : QString());
+    AppTextField *shown =
+        fields->addText(typeDisplayField,
+                        {.label = QStringLiteral("Magaca muuqanaya"),
+                         .icon = customer_icons::textFields(),
+                         .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca muuqanaya."))},
+                        type_ ? type_->displayName : QString());
     shown->setObjectName(QStringLiteral("measurement-display"));
     finishForm(QStringLiteral("Cabbir cusub"), QStringLiteral("Beddel nooca cabbirka"),
                {typeKeyField, typeDisplayField});

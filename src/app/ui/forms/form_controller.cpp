@@ -636,6 +636,30 @@ void FormController::retranslateDateOrMultiline(Field &entry, const QString &err
     }
 }
 
+FieldValidator FormController::notBlank(QString message) {
+    return [message](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
+}
+
+FieldValidator FormController::minLength(qsizetype length, QString message) {
+    return [length, message](const QString &text) -> std::optional<QString> {
+        if (text.size() < length)
+            return message;
+        return std::nullopt;
+    };
+}
+
+FieldValidator FormController::sameAs(QString field, QString message) const {
+    return [this, field, message](const QString &text) -> std::optional<QString> {
+        if (text != this->text(field))
+            return message;
+        return std::nullopt;
+    };
+}
+
 FieldValidator FormController::textRules(const TextSpec &spec) const {
     // The required message is translated now (the form translates again on a change of language);
     // the rule's message when it is given.

@@ -113,6 +113,13 @@ public:
         QString objectName{}; // the field's; empty: the field's name followed by "Field"
     };
 
+    // Ready-made rules for TextSpec::rule, their messages source texts: a text that is empty or only
+    // blanks is refused; a text shorter than `length` characters is refused.
+    static FieldValidator notBlank(QString message);
+    static FieldValidator minLength(qsizetype length, QString message);
+    // A text that differs from what field `field` of this form holds is refused.
+    FieldValidator sameAs(QString field, QString message) const;
+
     explicit FormController(FormPage *page);
     // The form of any other host; `host->formWidget()` owns the controller.
     explicit FormController(FormHost *host);

@@ -77,8 +77,28 @@ FormPage::FormPage(Params params, QWidget *parent) : QWidget(parent) {
     form_->setAutoFillBackground(false); // the page shows through
     kit::styleScrollBars(scroll_);
 
-    kit::bindTheme(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] {
+        translateTitles();
+        refresh();
+    });
     setParams(std::move(params));
+}
+
+void FormPage::setSourceTitles(QString title, QString sectionTitle, QString sectionSubtitle) {
+    sourceTitles_ = {std::move(title), std::move(sectionTitle), std::move(sectionSubtitle)};
+    translateTitles();
+    refresh();
+}
+
+void FormPage::translateTitles() {
+    if (sourceTitles_.isEmpty())
+        return;
+    const auto shown = [this](const QString &source) {
+        return source.isEmpty() ? QString() : appText(this, source);
+    };
+    params_.title = shown(sourceTitles_.at(0));
+    params_.sectionTitle = shown(sourceTitles_.at(1));
+    params_.sectionSubtitle = shown(sourceTitles_.at(2));
 }
 
 void FormPage::setParams(Params params) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,9 @@ public:
 
     void setParams(Params params);
     const Params &params() const { return params_; }
+    // The title, the section's title and its subtitle as source texts: the page shows them through
+    // appText, again on each change of language (an empty one as in Params).
+    void setSourceTitles(QString title, QString sectionTitle = {}, QString sectionSubtitle = {});
     // The answer of the page's back guard: false while saving.
     bool mayClose() const { return !params_.saving; }
 
@@ -66,9 +70,11 @@ protected:
 
 private:
     void refresh();
+    void translateTitles();
     void installGuard();
 
     Params params_;
+    QStringList sourceTitles_; // title, section title, section subtitle; empty: as given in Params
     PageAppBar *appBar_;
     QScrollArea *scroll_;
     QWidget *form_;

@@ -21,4 +21,13 @@ ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing)
     return {scroll, body, column};
 }
 
+void clearScroll(QScrollArea *scroll) {
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    styleScrollBars(scroll);
+}
+
 } // namespace kit

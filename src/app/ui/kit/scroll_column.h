@@ -16,4 +16,8 @@ struct ScrollColumn {
     QVBoxLayout *column;
 };
 ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing);
+
+// Makes `scroll` show what lies behind it: frameless, its widget at the area's width, no horizontal
+// scroll bar, the area (and the scroll areas inside it) transparent, with the kit's scroll bars.
+void clearScroll(QScrollArea *scroll);
 } // namespace kit

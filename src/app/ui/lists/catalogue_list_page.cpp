@@ -120,6 +120,6 @@ QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion delet
         co_return; // the account changed meanwhile
     } catch (...) {
     }
-    const auto &failureText = self->params_.failureText;
-    showGlobalSnackBar(failureText ? failureText(failure) : errorTextOf(failure), true);
+    const auto &pageText = self->params_.failureText;
+    showGlobalSnackBar(pageText ? pageText(failure) : failureText(failure, ExceptionPrefix::first), true);
 }

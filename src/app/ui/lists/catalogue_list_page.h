@@ -21,8 +21,9 @@ class PageAppBar;
 // The frame of a settings catalogue page: a list shell with the settings defaults (an app bar with
 // a refresh action, widget rows under a search field that redraws the page as the user types, a
 // floating add button). The first read runs once the page has been laid out; refresh (the action,
-// F5) runs the read with the shell's spinner, and so does the retry of a failed read. A deletion asks first and runs one at a time. A page names its widgets, gives its texts
-// with bindTexts() and fills in redraw(), fetch() and addRecord().
+// F5) runs the read with the shell's spinner, and so does the retry of a failed read. A deletion asks first
+// and runs one at a time. A page names its widgets, gives its texts with bindTexts() and fills in redraw(),
+// fetch() and addRecord().
 class CatalogueListPage : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
         QString refreshName; // the refresh action's objectName
         QString bodyName;
         QString addName;
-        // A failed deletion's text as the page shows it; none: the failure's own text.
+        // A failed deletion's text as the page shows it; none: the failure's text without its first
+        // exception prefix.
         std::function<QString(std::exception_ptr)> failureText{};
     };
 
