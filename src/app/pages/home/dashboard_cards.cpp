@@ -7,12 +7,11 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -88,8 +87,7 @@ private:
 constexpr int maxChipWidth = 260;
 
 ElidedLabel *chipLabel(QWidget *parent, const char *name) {
-    auto *label = new ElidedLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    auto *label = kit::named(new ElidedLabel(parent), name);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     label->setMaximumWidth(maxChipWidth);
     return label;
@@ -134,6 +132,14 @@ int statColumns(double width, double textScale) {
     return 1;
 }
 
+void paintCard(QWidget *card, const QPen &border, const QColor &fill, qreal radius) {
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(border);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
     UrgentOrderView view;
     view.title = order.title();
@@ -148,33 +154,6 @@ UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
         view.neededDate = format::dayFirstDate(order.neededDate);
     }
     return view;
-}
-
-// ---- TappableCard ----
-
-TappableCard::TappableCard(std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void TappableCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
-        const auto tap = onTap_; // the tap may delete the card
-        tap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void TappableCard::keyPressEvent(QKeyEvent *event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap_) {
-        const auto tap = onTap_;
-        tap();
-        return;
-    }
-    event->ignore();
 }
 
 // ---- StatCard ----
@@ -209,11 +188,7 @@ void StatCard::refresh() {
 
 void StatCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.outlineVariant, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintCard(this, QPen(c.outlineVariant, 1), c.surface, 16);
 }
 
 // ---- WorkerCard ----
@@ -259,11 +234,7 @@ void WorkerCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
     QColor border = homeHue(params_.hue, this);
     border.setAlphaF(0.25f);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    paintCard(this, QPen(border, 1), c.surface, 20);
 }
 
 // ---- UrgentOrderCard ----
@@ -276,11 +247,9 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    title_ = new ElidedLabel(this);
-    title_->setObjectName(QStringLiteral("urgentTitle"));
+    title_ = kit::named(new ElidedLabel(this), "urgentTitle");
     top->addWidget(title_, 1);
-    amount_ = new ElidedLabel(this);
-    amount_->setObjectName(QStringLiteral("urgentAmount"));
+    amount_ = kit::named(new ElidedLabel(this), "urgentAmount");
     amount_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     amount_->setMaximumWidth(220);
     top->addWidget(amount_, 0, Qt::AlignRight);
@@ -291,8 +260,7 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
     personIcon_ = kit::plainLabel(this);
     personIcon_->setFixedSize(18, 18);
     person->addWidget(personIcon_);
-    customer_ = new ElidedLabel(this);
-    customer_->setObjectName(QStringLiteral("urgentCustomer"));
+    customer_ = kit::named(new ElidedLabel(this), "urgentCustomer");
     person->addWidget(customer_, 1);
     layout->addLayout(person);
 
@@ -345,9 +313,5 @@ void UrgentOrderCard::refresh() {
 
 void UrgentOrderCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(hasFocus() ? c.primary : c.outlineVariant, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintCard(this, QPen(hasFocus() ? c.primary : c.outlineVariant, 1), c.surface, 14);
 }
