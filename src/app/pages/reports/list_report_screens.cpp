@@ -179,12 +179,12 @@ QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows
 }
 
 StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
-    : ReportPage(listReportParams(QStringLiteral("Iibsiga Qayb Ahaan")), parent) {
+    : SlotReportPage(QStringLiteral("Iibsiga Qayb Ahaan"), &ReportProvider::fetchStockExpenses,
+                     &ReportProvider::stockExpenses, parent) {
     setObjectName(QStringLiteral("StockPurchasesByCategoryScreen"));
     auto *searchBox = new QWidget;
     auto *searchLayout = kit::column(searchBox);
-    search_ = new QLineEdit(searchBox);
-    search_->setObjectName(QStringLiteral("stock-category-search"));
+    search_ = kit::named(new QLineEdit(searchBox), "stock-category-search");
     search_->setClearButtonEnabled(true);
     kit::addSearchGlass(search_);
     searchLayout->addWidget(search_);
@@ -219,25 +219,10 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     });
 }
 
-QCoro::Task<std::optional<QString>> StockPurchasesByCategoryScreen::pass() {
-    ReportProvider *holder = reports();
-    if (!holder)
-        return nothingToLoad();
-    return holder->fetchStockExpenses(rangeToSend());
-}
-bool StockPurchasesByCategoryScreen::hasData() const {
-    return reports() && reports()->stockExpenses().has_value();
-}
-
-std::optional<ReportRange> StockPurchasesByCategoryScreen::heldRange() const {
-    return hasData() ? reports()->stockExpenses()->range : std::nullopt;
-}
-
 void StockPurchasesByCategoryScreen::redrawData() {
     // Groups are rebuilt whole: their positions are ids of the grouping, not of the rows.
-    const QList<StockPurchaseGroup> groups =
-        groupStockPurchases(reports()->stockExpenses()->rows, search_->text(),
-                            [this](const QString &key) { return appText(this, key); });
+    const QList<StockPurchaseGroup> groups = groupStockPurchases(
+        slot()->rows, search_->text(), [this](const QString &key) { return appText(this, key); });
     model_->setRows({});
     model_->setRows(groups);
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,12 +28,9 @@ ReportPage::Params payoutsParams() {
 
 StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage(payoutsParams(), parent) {
     setObjectName(QStringLiteral("StaffPayoutsReportScreen"));
-    total_ = new QLabel;
-    total_->setObjectName(QStringLiteral("payouts-total"));
-    totalSection_ = reportSection(this, QStringLiteral("Wadarta Guud Ee La Bixiyay"),
-                                  kitIcon(KitIcon::barChart), {total_});
-    totalSection_->setObjectName(QStringLiteral("payouts-summary"));
-    addSection(totalSection_);
+    total_ = kit::named(new QLabel, "payouts-total");
+    totalSection_ = addSection("payouts-summary", QStringLiteral("Wadarta Guud Ee La Bixiyay"),
+                               kitIcon(KitIcon::barChart), {total_});
 
     model_ = new RecordListModel<StaffPayoutRow>(
         [this](const StaffPayoutRow &row) {
