@@ -11,6 +11,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
@@ -204,8 +205,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     setSizePolicy(policy);
     layout_ = kit::column(this, 0, {margin, margin, margin, margin});
     heading_ = kit::plainLabel(this, "quickActionsHeading");
-    auto *headingRow = new QWidget(this);
-    headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
+    auto *headingRow = kit::named(new QWidget(this), "quickActionsHeadingRow");
     auto *row = kit::row(headingRow);
     row->addWidget(heading_, 1);
     layout_->addWidget(headingRow);
@@ -230,8 +230,8 @@ void BusinessActions::refresh() {
     }
     if (role != Role::None && !worker) {
         const QString tip = appText(this, QStringLiteral("Dejinta"));
-        settings_ = kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget());
-        settings_->setObjectName(QStringLiteral("quickActionsSettings"));
+        settings_ = kit::named(kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget()),
+                               "quickActionsSettings");
         heading_->parentWidget()->layout()->addWidget(settings_);
         connect(settings_, &QToolButton::clicked, this, [this, tip] {
             if (Navigator *navigator = Navigator::of(this))
@@ -241,16 +241,14 @@ void BusinessActions::refresh() {
     }
 
     // Everything under the heading is built anew.
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("quickActionsBody"));
+    auto *body = kit::named(new QWidget(this), "quickActionsBody");
     auto *column = kit::column(body, 0);
 
     const QList<Tile> tiles = tilesFor(role);
     tileGrid_ = nullptr;
     if (!tiles.isEmpty()) {
         column->addSpacing(tileGap);
-        auto *grid = new QWidget(body);
-        grid->setObjectName(QStringLiteral("quickActionTiles"));
+        auto *grid = kit::named(new QWidget(body), "quickActionTiles");
         // Four columns from 700 pixels of width on, two below; the tiles of a row share its height.
         auto *gridLayout = new dashboard_frame::CardColumnsLayout(tileGap, &columnsFor, grid);
         for (const Tile &tile : tiles) {
@@ -298,8 +296,7 @@ void BusinessActions::refresh() {
             });
             chips << button;
         }
-        auto *wrap = wrapRow(chips, chipGap, chipGap);
-        wrap->setObjectName(QStringLiteral("quickWorkChips"));
+        auto *wrap = kit::named(wrapRow(chips, chipGap, chipGap), "quickWorkChips");
         auto *section = new FormSection(
             {.title = appText(this, QStringLiteral("Hawl maalmeedka")),
              .subtitle = appText(this, QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),

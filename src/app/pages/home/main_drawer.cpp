@@ -19,6 +19,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -333,8 +334,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     // The permanent drawer's border line on the right.
     auto *layout = kit::column(this, 0, {0, 0, embedded_ ? 1 : 0, 0});
 
-    header_ = new QWidget(this);
-    header_->setObjectName(QStringLiteral("drawer-profile-header"));
+    header_ = kit::named(new QWidget(this), "drawer-profile-header");
     header_->setAttribute(Qt::WA_StyledBackground, true);
     auto *headerLayout = kit::column(header_, 0, {16, 20, 16, 16});
     auto *topRow = new QHBoxLayout;
@@ -344,33 +344,27 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     avatar_->setAlignment(Qt::AlignCenter);
     topRow->addWidget(avatar_);
     topRow->addStretch(1);
-    edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), header_);
-    edit_->setObjectName(QStringLiteral("drawerEditProfile"));
+    edit_ = kit::named(kit::iconButton(kitIcon(KitIcon::edit), QString(), header_), "drawerEditProfile");
     connect(edit_, &QToolButton::clicked, this, [this] {
         openPage([] { return PageCatalogue::make(QStringLiteral("ProfileScreen"), profileTitle); });
     });
     topRow->addWidget(edit_, 0, Qt::AlignTop);
     headerLayout->addLayout(topRow);
     headerLayout->addSpacing(12);
-    name_ = new ClampedText(2, header_);
-    name_->setObjectName(QStringLiteral("drawerName"));
+    name_ = kit::named(new ClampedText(2, header_), "drawerName");
     headerLayout->addWidget(name_);
     headerLayout->addSpacing(4);
-    email_ = new ClampedText(2, header_);
-    email_->setObjectName(QStringLiteral("drawerEmail"));
+    email_ = kit::named(new ClampedText(2, header_), "drawerEmail");
     headerLayout->addWidget(email_);
     layout->addWidget(header_);
 
     const kit::ScrollColumn body = kit::scrollColumn(this, {0, 12, 0, 0}, 0);
-    QScrollArea *scroll = body.scroll;
-    scroll->setObjectName(QStringLiteral("drawerList"));
+    QScrollArea *scroll = kit::named(body.scroll, "drawerList");
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget *list = body.body;
-    list->setObjectName(QStringLiteral("drawerListContent"));
+    QWidget *list = kit::named(body.body, "drawerListContent");
     listLayout_ = body.column;
     searchController_ = new TextController(this);
-    search_ = new AppTextField({.controller = searchController_}, list);
-    search_->setObjectName(QStringLiteral("drawerSearch"));
+    search_ = kit::named(new AppTextField({.controller = searchController_}, list), "drawerSearch");
     auto *searchBox = new QWidget(list);
     auto *searchLayout = kit::column(searchBox, -1, {16, 0, 16, 8});
     searchLayout->addWidget(search_);
@@ -478,8 +472,7 @@ void MainDrawer::rebuildRows() {
         return asSourceText ? source : appText(this, source);
     };
 
-    auto *rows = new QWidget;
-    rows->setObjectName(QStringLiteral("drawerRows"));
+    auto *rows = kit::named(new QWidget, "drawerRows");
     auto *layout = kit::column(rows, 0);
 
     entries_.clear();
@@ -548,8 +541,7 @@ void MainDrawer::rebuildRows() {
                                           appText(this, row.subtitle), false, owner);
             header->setObjectName(QStringLiteral("drawer-group-") + row.key.chopped(1));
             header->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
-            auto *chevron = new QLabel;
-            chevron->setObjectName(QStringLiteral("drawerGroupChevron"));
+            auto *chevron = kit::named(new QLabel, "drawerGroupChevron");
             chevron->setFixedSize(24, 24);
             chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
             header->setTrailing(chevron);
@@ -581,8 +573,7 @@ void MainDrawer::rebuildRows() {
                                appText(this, QStringLiteral("Indhaha u fiican habeenkii")), false, owner);
             tile->setObjectName(QStringLiteral("drawer-dark-mode-row"));
             tile->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
-            auto *toggle = new DrawerSwitch(nullptr);
-            toggle->setObjectName(QStringLiteral("drawer-dark-mode"));
+            auto *toggle = kit::named(new DrawerSwitch(nullptr), "drawer-dark-mode");
             toggle->setChecked(dark);
             toggle->setAccessibleName(tile->text());
             tile->setTrailing(toggle);
