@@ -6,6 +6,7 @@
 #include "data/home/dashboard_provider.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/home_icons.h"
+#include "pages/home/main_drawer.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
@@ -37,8 +38,8 @@ struct Tile {
 struct Chip {
     QString text; // a source text
     MenuIcon icon;
-    QString viewKey; // objectName; empty when the chip has none
-    enum class ShownTo { owner, managers, everyone } shownTo;
+    QString viewKey;              // objectName; empty when the chip has none
+    MainDrawer::Audience shownTo; // of the roles that see the quick work
     QString page;
     bool reloads; // the dashboard's figures are reloaded when the page closes
 };
@@ -57,7 +58,7 @@ QList<Tile> tilesFor(Role role) {
 }
 
 const QList<Chip> &allChips() {
-    using S = Chip::ShownTo;
+    using S = MainDrawer::Audience;
     static const QList<Chip> chips{
         {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments, QStringLiteral("quick-staff-pay"),
          S::owner, QStringLiteral("StaffListScreen"), true},
@@ -75,20 +76,6 @@ const QList<Chip> &allChips() {
          QStringLiteral("OrderListScreen"), false},
     };
     return chips;
-}
-
-bool chipShownTo(const Chip &chip, Role role) {
-    if (role == Role::None)
-        return false;
-    switch (chip.shownTo) {
-    case Chip::ShownTo::owner:
-        return role == Role::Owner;
-    case Chip::ShownTo::managers:
-        return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
-    case Chip::ShownTo::everyone:
-        return true;
-    }
-    return false;
 }
 
 // A shortcut tile: a card with rounded corners holding the icon over the text.
@@ -279,7 +266,7 @@ void BusinessActions::refresh() {
         column->addSpacing(20);
         QList<QWidget *> chips;
         for (const Chip &chip : allChips()) {
-            if (!chipShownTo(chip, role))
+            if (!MainDrawer::shows(chip.shownTo, role))
                 continue;
             const QString text = appText(this, chip.text);
             auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);

@@ -6,7 +6,6 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
-#include "pages/home/business_actions.h"
 #include "pages/home/home_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/feedback/app_toast.h"
@@ -322,6 +321,8 @@ bool MainDrawer::shows(Audience audience, Role role) {
         return role == Role::Owner;
     case Audience::ownerAndBranchManager:
         return role == Role::Owner || role == Role::BranchManager;
+    case Audience::managers:
+        return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
     }
     return false;
 }
@@ -358,9 +359,8 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     headerLayout->addWidget(email_);
     layout->addWidget(header_);
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 12, 0, 0}, 0);
-    QScrollArea *scroll = kit::named(body.scroll, "drawerList");
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 12, 0, 0}, 0);
+    layout->addWidget(kit::named(body.scroll, "drawerList"), 1);
     QWidget *list = kit::named(body.body, "drawerListContent");
     listLayout_ = body.column;
     searchController_ = new TextController(this);
@@ -370,9 +370,6 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     searchLayout->addWidget(search_);
     listLayout_->addWidget(searchBox);
     listLayout_->addStretch(1);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
     version_ = kit::plainLabel(this, "drawerVersion");
@@ -521,8 +518,8 @@ void MainDrawer::rebuildRows() {
             into->addWidget(new Divider(owner));
             auto *box = new QWidget(owner);
             auto *boxLayout = kit::column(box, -1, {16, 4, 16, 8});
-            auto *label = kit::plainLabel(appText(this, row.title).toUpper(), box);
-            label->setObjectName(QStringLiteral("drawer-section-") + row.key);
+            auto *label = kit::named(kit::plainLabel(appText(this, row.title).toUpper(), box),
+                                     QStringLiteral("drawer-section-") + row.key);
             QFont font = kit::font(TextStyle::labelSmall, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
             kit::styleLabel(label, c.onSurfaceVariant, font);
@@ -545,8 +542,8 @@ void MainDrawer::rebuildRows() {
             chevron->setFixedSize(24, 24);
             chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
             header->setTrailing(chevron);
-            auto *body = new QWidget(owner);
-            body->setObjectName(QStringLiteral("drawer-group-body-") + row.key.chopped(1));
+            auto *body =
+                kit::named(new QWidget(owner), QStringLiteral("drawer-group-body-") + row.key.chopped(1));
             kit::column(body, 0);
             into->addWidget(header);
             into->addWidget(body);

@@ -54,11 +54,8 @@ void TutorialPlayerScreen::build() {
         return;
     }
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
-    QScrollArea *scroll = kit::named(body.scroll, "tutorialPlayerScroll");
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 8, 0, 0}, 0);
+    layout->addWidget(kit::named(body.scroll, "tutorialPlayerScroll"), 1);
     QWidget *column = body.body;
     QVBoxLayout *columnLayout = body.column;
 
@@ -98,7 +95,6 @@ void TutorialPlayerScreen::build() {
     columnLayout->addWidget(new CollectionPanel(aboutBody, column));
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    column->setAutoFillBackground(false);
 }
 
 void TutorialPlayerScreen::refresh() {

@@ -279,10 +279,8 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 8, 0, 0}, 0);
     scroll_ = kit::named(body.scroll, "tutorialsScroll");
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
     QWidget *column = kit::named(body.body, "tutorialsColumn");
     QVBoxLayout *columnLayout = body.column;
@@ -344,7 +342,6 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     columnLayout->addWidget(empty_);
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    column->setAutoFillBackground(false);
 
     kit::bindTheme(this, [this] { refresh(); });
 }

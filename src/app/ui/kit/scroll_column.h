@@ -16,4 +16,7 @@ struct ScrollColumn {
     QVBoxLayout *column;
 };
 ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing);
+// As scrollColumn, scrolling down only and painting nothing behind the body: the page's own
+// background (a panel's colour, a gradient) shows through.
+ScrollColumn seeThroughColumn(QWidget *parent, const QMargins &margins, int spacing);
 } // namespace kit
