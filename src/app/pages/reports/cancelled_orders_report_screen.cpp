@@ -11,7 +11,6 @@
 #include "ui/kit/named.h"
 #include "ui/kit/report_components.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +71,6 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     ready();
 }
 
-QComboBox *CancelledOrdersReportScreen::branchBox() const { return filters()->branchField(); }
 QLabel *CancelledOrdersReportScreen::countLabel() const { return count_->valueLabel(); }
 
 void CancelledOrdersReportScreen::loadMore() {

@@ -183,6 +183,8 @@ QPushButton *ReportPage::clearDateButton() const {
     return filters_ ? filters_->clearDatesButton() : clearDate_;
 }
 
+QComboBox *ReportPage::branchBox() const { return filters_ ? filters_->branchField() : nullptr; }
+
 BusinessEmptyState *ReportPage::emptyState() const { return list_ ? list_->emptyState() : empty_; }
 
 bool ReportPage::showsData() const { return stack_->currentIndex() == 1; }

@@ -24,6 +24,7 @@ class CollectionPanel;
 class FormNotice;
 class GenericListReportView;
 class PageAppBar;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -91,6 +92,7 @@ public:
     QLabel *filterLabel() const { return filterLabel_; }    // the line's; null with the section
     QPushButton *clearDateButton() const;                   // "Nadiifi" or "Nadiifi taariikhda"
     ReportFilters *filters() const { return filters_; }     // the section; null with the line
+    QComboBox *branchBox() const;                           // the section's; null with the line
     QProgressBar *progressBar() const { return progress_; }
     CollectionPanel *errorPanel() const { return errorPanel_; }
     FormNotice *errorNotice() const { return errorNotice_; }

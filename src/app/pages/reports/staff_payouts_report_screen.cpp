@@ -5,13 +5,11 @@
 #include "data/account/auth_provider.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 
-#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -50,8 +48,6 @@ StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage
     setRecords(model_);
     ready();
 }
-
-QComboBox *StaffPayoutsReportScreen::branchBox() const { return filters()->branchField(); }
 
 void StaffPayoutsReportScreen::prepareFirstShow() {
     // The owner starts at the branch chosen on the home page; anyone else at their own (the frame).
