@@ -15,38 +15,29 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
-// Light-theme shade, dark-theme shade.
+// The light-theme and dark-theme shades of each hue, in HomeHue's order; the theme's primary is its
+// own, and grey stands for any hue without a pair.
 struct HuePair {
     QRgb light;
     QRgb dark;
 };
-
-HuePair huePair(HomeHue hue) {
-    switch (hue) {
-    case HomeHue::green:
-        return {0x2E7D32, 0x81C784};
-    case HomeHue::lightBlue:
-        return {0x0288D1, 0x4FC3F7};
-    case HomeHue::red:
-        return {0xD32F2F, 0xE57373};
-    case HomeHue::darkGreen:
-        return {0x1B5E20, 0xA5D6A7};
-    case HomeHue::blue:
-        return {0x1976D2, 0x64B5F6};
-    case HomeHue::orange:
-        return {0xE65100, 0xFFB74D};
-    case HomeHue::purple:
-        return {0x7B1FA2, 0xCE93D8};
-    case HomeHue::amber:
-        return {0x7A5B00, 0xFFE082};
-    case HomeHue::grey:
-    case HomeHue::primary:
-        break;
-    }
-    return {0x616161, 0xBDBDBD};
-}
+constexpr HuePair huePairs[] = {
+    {0x616161, 0xBDBDBD}, // primary (not used)
+    {0x2E7D32, 0x81C784}, // green
+    {0x0288D1, 0x4FC3F7}, // lightBlue
+    {0xD32F2F, 0xE57373}, // red
+    {0x1B5E20, 0xA5D6A7}, // darkGreen
+    {0x1976D2, 0x64B5F6}, // blue
+    {0xE65100, 0xFFB74D}, // orange
+    {0x7B1FA2, 0xCE93D8}, // purple
+    {0x616161, 0xBDBDBD}, // grey
+    {0x7A5B00, 0xFFE082}, // amber
+};
+static_assert(std::size(huePairs) == static_cast<size_t>(HomeHue::amber) + 1);
 
 // A square box tinted with a share of a colour, the icon centred in the colour itself.
 class TintedIcon : public QWidget {
@@ -93,11 +84,12 @@ ElidedLabel *chipLabel(QWidget *parent, const char *name) {
     return label;
 }
 
-void styleChip(QLabel *chip, const QColor &text, const QColor &background) {
+// The chip's background is `background` at `opacity`.
+void styleChip(QLabel *chip, const QColor &text, const QColor &background, double opacity = 1.0) {
     chip->setFont(kit::font(TextStyle::labelMedium, 700));
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
                                        " padding: 4px 10px; }")
-                            .arg(kit::css(text), kit::css(background)));
+                            .arg(kit::css(text), kit::css(background, opacity)));
 }
 
 // The colour of an order status wire value.
@@ -120,7 +112,7 @@ HomeHue statusHue(const QString &status) {
 QColor homeHue(HomeHue hue, const QWidget *widget) {
     if (hue == HomeHue::primary)
         return kit::colors(widget).primary;
-    const HuePair pair = huePair(hue);
+    const HuePair pair = huePairs[static_cast<size_t>(hue)];
     return QColor::fromRgb(kit::isDark(widget) ? pair.dark : pair.light);
 }
 
@@ -289,9 +281,7 @@ void UrgentOrderCard::refresh() {
                                           : appText(this, QStringLiteral("Macmiil aan la aqoon")));
 
     const QColor statusColour = homeHue(statusHue(view_.status), this);
-    QColor statusTint = statusColour;
-    statusTint.setAlphaF(dark ? 0.22f : 0.12f);
-    styleChip(status_, statusColour, statusTint);
+    styleChip(status_, statusColour, statusColour, dark ? 0.22 : 0.12);
     status_->setFullText(appText(this, view_.status));
 
     chip_->setVisible(view_.chip != UrgentOrderView::Chip::none);
@@ -300,10 +290,8 @@ void UrgentOrderCard::refresh() {
         chip_->setFullText(appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
                                    {{QStringLiteral("v0"), QString::number(view_.daysOverdue)}}));
     } else if (view_.chip == UrgentOrderView::Chip::date) {
-        QColor yellow = homeHue(HomeHue::amber, this);
-        const QColor text = yellow;
-        yellow.setAlphaF(dark ? 0.2f : 0.14f);
-        styleChip(chip_, text, yellow);
+        const QColor yellow = homeHue(HomeHue::amber, this);
+        styleChip(chip_, yellow, yellow, dark ? 0.2 : 0.14);
         chip_->setFullText(
             appText(this, QStringLiteral("Balan: {v0}"), {{QStringLiteral("v0"), view_.neededDate}}));
     }
