@@ -11,6 +11,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -94,17 +95,12 @@ void styleChip(QLabel *chip, const QColor &text, const QColor &background, doubl
 
 // The colour of an order status wire value.
 HomeHue statusHue(const QString &status) {
-    if (status == u"Diyaar u ah Jarjarid")
-        return HomeHue::blue;
-    if (status == u"Gacanta lagu hayaa")
-        return HomeHue::orange;
-    if (status == u"Diyaar u ah Qaadasho")
-        return HomeHue::purple;
-    if (status == u"Dhamaaday")
-        return HomeHue::green;
-    if (status == u"La Joojiyay")
-        return HomeHue::red;
-    return HomeHue::grey;
+    static const QHash<QString, HomeHue> hues{{QStringLiteral("Diyaar u ah Jarjarid"), HomeHue::blue},
+                                              {QStringLiteral("Gacanta lagu hayaa"), HomeHue::orange},
+                                              {QStringLiteral("Diyaar u ah Qaadasho"), HomeHue::purple},
+                                              {QStringLiteral("Dhamaaday"), HomeHue::green},
+                                              {QStringLiteral("La Joojiyay"), HomeHue::red}};
+    return hues.value(status, HomeHue::grey);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ ReportPage::Params profitParams() {
     return {.title = QStringLiteral("Faa'iidada & Khasaaraha"),
             .refreshKey = QStringLiteral("profit-refresh"),
             .range = DateRange{QDate(today.year(), today.month(), 1), today},
-            .firstPickable = FinancialSummaryScreen::firstPickableDate(),
+            .firstPickable = QDate(2023, 1, 1),
             .lastPickable = today,
             .followsReports = true,
             .lineIcon = ReportIcon::calendar,

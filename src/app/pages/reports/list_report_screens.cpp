@@ -25,6 +25,8 @@ namespace {
 QString countText(const QObject *context, const QString &source, const QString &count) {
     return appText(context, source, {{QStringLiteral("count"), count}});
 }
+// The values the drill-down shows: a row's "total_value", else its "total_cost_per_item".
+double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }
 } // namespace
 
 BestCustomersReportScreen::BestCustomersReportScreen(QWidget *parent)
@@ -226,8 +228,6 @@ void StockPurchasesByCategoryScreen::redrawData() {
     model_->setRows({});
     model_->setRows(groups);
 }
-
-double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }
 
 CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QList<StockExpenseRow> items,
                                                        QWidget *parent)

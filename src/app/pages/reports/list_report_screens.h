@@ -184,6 +184,3 @@ private:
     GenericListReportView *view_;
     QList<class ReportField *> fields_;
 };
-
-// The values the drill-down shows: a row's "total_value", else its "total_cost_per_item".
-double stockRowValue(const StockExpenseRow &row);
