@@ -6,11 +6,13 @@
 #include "data/home/dashboard_provider.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/home_icons.h"
+#include "pages/home/main_drawer.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
@@ -36,8 +38,8 @@ struct Tile {
 struct Chip {
     QString text; // a source text
     MenuIcon icon;
-    QString viewKey; // objectName; empty when the chip has none
-    enum class ShownTo { owner, managers, everyone } shownTo;
+    QString viewKey;              // objectName; empty when the chip has none
+    MainDrawer::Audience shownTo; // of the roles that see the quick work
     QString page;
     bool reloads; // the dashboard's figures are reloaded when the page closes
 };
@@ -56,7 +58,7 @@ QList<Tile> tilesFor(Role role) {
 }
 
 const QList<Chip> &allChips() {
-    using S = Chip::ShownTo;
+    using S = MainDrawer::Audience;
     static const QList<Chip> chips{
         {QStringLiteral("Lacag sii shaqaale"), MenuIcon::payments, QStringLiteral("quick-staff-pay"),
          S::owner, QStringLiteral("StaffListScreen"), true},
@@ -74,20 +76,6 @@ const QList<Chip> &allChips() {
          QStringLiteral("OrderListScreen"), false},
     };
     return chips;
-}
-
-bool chipShownTo(const Chip &chip, Role role) {
-    if (role == Role::None)
-        return false;
-    switch (chip.shownTo) {
-    case Chip::ShownTo::owner:
-        return role == Role::Owner;
-    case Chip::ShownTo::managers:
-        return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
-    case Chip::ShownTo::everyone:
-        return true;
-    }
-    return false;
 }
 
 // A shortcut tile: a card with rounded corners holding the icon over the text.
@@ -204,8 +192,7 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
     setSizePolicy(policy);
     layout_ = kit::column(this, 0, {margin, margin, margin, margin});
     heading_ = kit::plainLabel(this, "quickActionsHeading");
-    auto *headingRow = new QWidget(this);
-    headingRow->setObjectName(QStringLiteral("quickActionsHeadingRow"));
+    auto *headingRow = kit::named(new QWidget(this), "quickActionsHeadingRow");
     auto *row = kit::row(headingRow);
     row->addWidget(heading_, 1);
     layout_->addWidget(headingRow);
@@ -230,8 +217,8 @@ void BusinessActions::refresh() {
     }
     if (role != Role::None && !worker) {
         const QString tip = appText(this, QStringLiteral("Dejinta"));
-        settings_ = kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget());
-        settings_->setObjectName(QStringLiteral("quickActionsSettings"));
+        settings_ = kit::named(kit::iconButton(menuIcon(MenuIcon::settings), tip, heading_->parentWidget()),
+                               "quickActionsSettings");
         heading_->parentWidget()->layout()->addWidget(settings_);
         connect(settings_, &QToolButton::clicked, this, [this, tip] {
             if (Navigator *navigator = Navigator::of(this))
@@ -241,16 +228,14 @@ void BusinessActions::refresh() {
     }
 
     // Everything under the heading is built anew.
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("quickActionsBody"));
+    auto *body = kit::named(new QWidget(this), "quickActionsBody");
     auto *column = kit::column(body, 0);
 
     const QList<Tile> tiles = tilesFor(role);
     tileGrid_ = nullptr;
     if (!tiles.isEmpty()) {
         column->addSpacing(tileGap);
-        auto *grid = new QWidget(body);
-        grid->setObjectName(QStringLiteral("quickActionTiles"));
+        auto *grid = kit::named(new QWidget(body), "quickActionTiles");
         // Four columns from 700 pixels of width on, two below; the tiles of a row share its height.
         auto *gridLayout = new dashboard_frame::CardColumnsLayout(tileGap, &columnsFor, grid);
         for (const Tile &tile : tiles) {
@@ -281,7 +266,7 @@ void BusinessActions::refresh() {
         column->addSpacing(20);
         QList<QWidget *> chips;
         for (const Chip &chip : allChips()) {
-            if (!chipShownTo(chip, role))
+            if (!MainDrawer::shows(chip.shownTo, role))
                 continue;
             const QString text = appText(this, chip.text);
             auto *button = new ActionChip(menuIcon(chip.icon), text, nullptr);
@@ -298,8 +283,7 @@ void BusinessActions::refresh() {
             });
             chips << button;
         }
-        auto *wrap = wrapRow(chips, chipGap, chipGap);
-        wrap->setObjectName(QStringLiteral("quickWorkChips"));
+        auto *wrap = kit::named(wrapRow(chips, chipGap, chipGap), "quickWorkChips");
         auto *section = new FormSection(
             {.title = appText(this, QStringLiteral("Hawl maalmeedka")),
              .subtitle = appText(this, QStringLiteral("Hawlaha maalinlaha ah hal meel ka maamul.")),

@@ -7,47 +7,38 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QHash>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
-// Light-theme shade, dark-theme shade.
+// The light-theme and dark-theme shades of each hue, in HomeHue's order; the theme's primary is its
+// own, and grey stands for any hue without a pair.
 struct HuePair {
     QRgb light;
     QRgb dark;
 };
-
-HuePair huePair(HomeHue hue) {
-    switch (hue) {
-    case HomeHue::green:
-        return {0x2E7D32, 0x81C784};
-    case HomeHue::lightBlue:
-        return {0x0288D1, 0x4FC3F7};
-    case HomeHue::red:
-        return {0xD32F2F, 0xE57373};
-    case HomeHue::darkGreen:
-        return {0x1B5E20, 0xA5D6A7};
-    case HomeHue::blue:
-        return {0x1976D2, 0x64B5F6};
-    case HomeHue::orange:
-        return {0xE65100, 0xFFB74D};
-    case HomeHue::purple:
-        return {0x7B1FA2, 0xCE93D8};
-    case HomeHue::amber:
-        return {0x7A5B00, 0xFFE082};
-    case HomeHue::grey:
-    case HomeHue::primary:
-        break;
-    }
-    return {0x616161, 0xBDBDBD};
-}
+constexpr HuePair huePairs[] = {
+    {0x616161, 0xBDBDBD}, // primary (not used)
+    {0x2E7D32, 0x81C784}, // green
+    {0x0288D1, 0x4FC3F7}, // lightBlue
+    {0xD32F2F, 0xE57373}, // red
+    {0x1B5E20, 0xA5D6A7}, // darkGreen
+    {0x1976D2, 0x64B5F6}, // blue
+    {0xE65100, 0xFFB74D}, // orange
+    {0x7B1FA2, 0xCE93D8}, // purple
+    {0x616161, 0xBDBDBD}, // grey
+    {0x7A5B00, 0xFFE082}, // amber
+};
+static_assert(std::size(huePairs) == static_cast<size_t>(HomeHue::amber) + 1);
 
 // A square box tinted with a share of a colour, the icon centred in the colour itself.
 class TintedIcon : public QWidget {
@@ -88,33 +79,28 @@ private:
 constexpr int maxChipWidth = 260;
 
 ElidedLabel *chipLabel(QWidget *parent, const char *name) {
-    auto *label = new ElidedLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    auto *label = kit::named(new ElidedLabel(parent), name);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     label->setMaximumWidth(maxChipWidth);
     return label;
 }
 
-void styleChip(QLabel *chip, const QColor &text, const QColor &background) {
+// The chip's background is `background` at `opacity`.
+void styleChip(QLabel *chip, const QColor &text, const QColor &background, double opacity = 1.0) {
     chip->setFont(kit::font(TextStyle::labelMedium, 700));
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
                                        " padding: 4px 10px; }")
-                            .arg(kit::css(text), kit::css(background)));
+                            .arg(kit::css(text), kit::css(background, opacity)));
 }
 
 // The colour of an order status wire value.
 HomeHue statusHue(const QString &status) {
-    if (status == u"Diyaar u ah Jarjarid")
-        return HomeHue::blue;
-    if (status == u"Gacanta lagu hayaa")
-        return HomeHue::orange;
-    if (status == u"Diyaar u ah Qaadasho")
-        return HomeHue::purple;
-    if (status == u"Dhamaaday")
-        return HomeHue::green;
-    if (status == u"La Joojiyay")
-        return HomeHue::red;
-    return HomeHue::grey;
+    static const QHash<QString, HomeHue> hues{{QStringLiteral("Diyaar u ah Jarjarid"), HomeHue::blue},
+                                              {QStringLiteral("Gacanta lagu hayaa"), HomeHue::orange},
+                                              {QStringLiteral("Diyaar u ah Qaadasho"), HomeHue::purple},
+                                              {QStringLiteral("Dhamaaday"), HomeHue::green},
+                                              {QStringLiteral("La Joojiyay"), HomeHue::red}};
+    return hues.value(status, HomeHue::grey);
 }
 
 } // namespace
@@ -122,7 +108,7 @@ HomeHue statusHue(const QString &status) {
 QColor homeHue(HomeHue hue, const QWidget *widget) {
     if (hue == HomeHue::primary)
         return kit::colors(widget).primary;
-    const HuePair pair = huePair(hue);
+    const HuePair pair = huePairs[static_cast<size_t>(hue)];
     return QColor::fromRgb(kit::isDark(widget) ? pair.dark : pair.light);
 }
 
@@ -132,6 +118,14 @@ int statColumns(double width, double textScale) {
     if (width >= 300 && textScale < 1.6)
         return 2;
     return 1;
+}
+
+void paintCard(QWidget *card, const QPen &border, const QColor &fill, qreal radius) {
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(border);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
@@ -148,33 +142,6 @@ UrgentOrderView UrgentOrderView::from(const UrgentOrder &order) {
         view.neededDate = format::dayFirstDate(order.neededDate);
     }
     return view;
-}
-
-// ---- TappableCard ----
-
-TappableCard::TappableCard(std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void TappableCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) {
-        const auto tap = onTap_; // the tap may delete the card
-        tap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void TappableCard::keyPressEvent(QKeyEvent *event) {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onTap_) {
-        const auto tap = onTap_;
-        tap();
-        return;
-    }
-    event->ignore();
 }
 
 // ---- StatCard ----
@@ -209,11 +176,7 @@ void StatCard::refresh() {
 
 void StatCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(c.outlineVariant, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintCard(this, QPen(c.outlineVariant, 1), c.surface, 16);
 }
 
 // ---- WorkerCard ----
@@ -259,11 +222,7 @@ void WorkerCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
     QColor border = homeHue(params_.hue, this);
     border.setAlphaF(0.25f);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
+    paintCard(this, QPen(border, 1), c.surface, 20);
 }
 
 // ---- UrgentOrderCard ----
@@ -276,11 +235,9 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
 
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    title_ = new ElidedLabel(this);
-    title_->setObjectName(QStringLiteral("urgentTitle"));
+    title_ = kit::named(new ElidedLabel(this), "urgentTitle");
     top->addWidget(title_, 1);
-    amount_ = new ElidedLabel(this);
-    amount_->setObjectName(QStringLiteral("urgentAmount"));
+    amount_ = kit::named(new ElidedLabel(this), "urgentAmount");
     amount_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     amount_->setMaximumWidth(220);
     top->addWidget(amount_, 0, Qt::AlignRight);
@@ -291,8 +248,7 @@ UrgentOrderCard::UrgentOrderCard(UrgentOrderView view, std::function<void()> onT
     personIcon_ = kit::plainLabel(this);
     personIcon_->setFixedSize(18, 18);
     person->addWidget(personIcon_);
-    customer_ = new ElidedLabel(this);
-    customer_->setObjectName(QStringLiteral("urgentCustomer"));
+    customer_ = kit::named(new ElidedLabel(this), "urgentCustomer");
     person->addWidget(customer_, 1);
     layout->addLayout(person);
 
@@ -321,9 +277,7 @@ void UrgentOrderCard::refresh() {
                                           : appText(this, QStringLiteral("Macmiil aan la aqoon")));
 
     const QColor statusColour = homeHue(statusHue(view_.status), this);
-    QColor statusTint = statusColour;
-    statusTint.setAlphaF(dark ? 0.22f : 0.12f);
-    styleChip(status_, statusColour, statusTint);
+    styleChip(status_, statusColour, statusColour, dark ? 0.22 : 0.12);
     status_->setFullText(appText(this, view_.status));
 
     chip_->setVisible(view_.chip != UrgentOrderView::Chip::none);
@@ -332,10 +286,8 @@ void UrgentOrderCard::refresh() {
         chip_->setFullText(appText(this, QStringLiteral("Dhaaftay {v0} maalin"),
                                    {{QStringLiteral("v0"), QString::number(view_.daysOverdue)}}));
     } else if (view_.chip == UrgentOrderView::Chip::date) {
-        QColor yellow = homeHue(HomeHue::amber, this);
-        const QColor text = yellow;
-        yellow.setAlphaF(dark ? 0.2f : 0.14f);
-        styleChip(chip_, text, yellow);
+        const QColor yellow = homeHue(HomeHue::amber, this);
+        styleChip(chip_, yellow, yellow, dark ? 0.2 : 0.14);
         chip_->setFullText(
             appText(this, QStringLiteral("Balan: {v0}"), {{QStringLiteral("v0"), view_.neededDate}}));
     }
@@ -345,9 +297,5 @@ void UrgentOrderCard::refresh() {
 
 void UrgentOrderCard::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(hasFocus() ? c.primary : c.outlineVariant, 1));
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    paintCard(this, QPen(hasFocus() ? c.primary : c.outlineVariant, 1), c.surface, 14);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/home/dashboard.h"
+#include "ui/kit/tappable_card.h"
 
 #include <QColor>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 class QLabel;
+class QPen;
 class ElidedLabel;
 
 // The accent hues of the home's figures and order badges, which the theme's roles do not name. Each has
@@ -20,6 +22,9 @@ QColor homeHue(HomeHue hue, const QWidget *widget);
 
 // How many figure cards stand side by side in `width` pixels at a text scale factor.
 int statColumns(double width, double textScale);
+
+// Paints the rounded card of `card`: `fill` within the `border` pen, drawn inside the card's edge.
+void paintCard(QWidget *card, const QPen &border, const QColor &fill, qreal radius);
 
 // One entry of "upcoming_due_date_orders" as its card shows it. Texts in source form, translated
 // when shown; every key may be missing.
@@ -33,20 +38,6 @@ struct UrgentOrderView {
     Chip chip = Chip::none;
     QString neededDate; // as shown on the date chip
     static UrgentOrderView from(const UrgentOrder &order);
-};
-
-// A card that runs `onTap` (when given) on a left click released over it, or on Enter, Return or
-// Space while it has the focus.
-class TappableCard : public QWidget {
-public:
-    TappableCard(std::function<void()> onTap, QWidget *parent);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    std::function<void()> onTap_;
 };
 
 // A figure of the business overview: a flat outlined card with the icon in a tinted box, the value

@@ -21,6 +21,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/market_promo_carousel.h"
+#include "ui/kit/named.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/lazy_column.h"
 #include "ui/navigation/navigator.h"
@@ -84,22 +85,18 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     if (!load_)
         load_ = [] { return finishedTask(); };
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll_ = kit::named(new QScrollArea(this), "dashboardScroll");
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     kit::styleScrollBars(scroll_);
     // Made in its place in the scroll area, like the body below.
-    auto *column = new QWidget(scroll_->viewport());
-    column->setObjectName(QStringLiteral("dashboardColumn"));
+    auto *column = kit::named(new QWidget(scroll_->viewport()), "dashboardColumn");
     auto *layout = kit::column(column, 0);
 
-    header_ = new GradientBlock(column);
-    header_->setObjectName(QStringLiteral("dashboardHeader"));
+    header_ = kit::named(new GradientBlock(column), "dashboardHeader");
     auto *headerLayout = kit::column(header_, 0, {20, headerTopSpace, 20, 16});
-    welcome_ = new ElidedLabel(header_);
-    welcome_->setObjectName(QStringLiteral("welcomeLine"));
+    welcome_ = kit::named(new ElidedLabel(header_), "welcomeLine");
     headerLayout->addWidget(welcome_);
     headerLayout->addSpacing(6);
     tagline_ = kit::wrappedLabel(header_, "welcomeTagline");
@@ -113,8 +110,7 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     progress_ = kit::busyBar(column, "dashboardProgress", 4, true);
     progress_->hide();
     layout->addWidget(progress_);
-    auto *bodyHost = new QWidget(column);
-    bodyHost->setObjectName(QStringLiteral("dashboardBody"));
+    auto *bodyHost = kit::named(new QWidget(column), "dashboardBody");
     bodyLayout_ = kit::column(bodyHost);
     layout->addWidget(bodyHost);
     layout->addSpacing(16);
@@ -132,20 +128,17 @@ DashboardPage::DashboardPage(Load load, QWidget *parent) : QWidget(parent), load
     scroll_->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
 
-    toolbar_ = new PinnedBar(this);
-    toolbar_->setObjectName(QStringLiteral("dashboardToolbar"));
+    toolbar_ = kit::named(new PinnedBar(this), "dashboardToolbar");
     auto *bar = kit::row(toolbar_, -1, {8, 8, 8, 8});
-    drawerButton_ = kit::iconButton(menuIcon(), QString(), toolbar_);
-    drawerButton_->setObjectName(QStringLiteral("dashboardDrawerButton"));
+    drawerButton_ = kit::named(kit::iconButton(menuIcon(), QString(), toolbar_), "dashboardDrawerButton");
     bar->addWidget(drawerButton_);
     bar->addStretch(1);
-    refreshIndicator_ = new AppLoading(22, toolbar_);
-    refreshIndicator_->setObjectName(QStringLiteral("dashboardRefreshIndicator"));
+    refreshIndicator_ = kit::named(new AppLoading(22, toolbar_), "dashboardRefreshIndicator");
     refreshIndicator_->setFixedSize(40, 40);
     refreshIndicator_->hide();
     bar->addWidget(refreshIndicator_);
-    refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString(), toolbar_);
-    refreshButton_->setObjectName(QStringLiteral("dashboardRefreshButton"));
+    refreshButton_ =
+        kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), toolbar_), "dashboardRefreshButton");
     bar->addWidget(refreshButton_);
     connect(drawerButton_, &QToolButton::clicked, this, &DashboardPage::openDrawer);
     connect(refreshButton_, &QToolButton::clicked, this, [this] { scope_.launch(refreshFigures()); });
@@ -366,8 +359,7 @@ void DashboardPage::refreshBody() {
         next->setObjectName(QStringLiteral("dashboardError"));
         break;
     case BodyKind::loading:
-        next = new QWidget(host);
-        next->setObjectName(QStringLiteral("dashboardLoading"));
+        next = kit::named(new QWidget(host), "dashboardLoading");
         kit::column(next, -1, {32, 32, 32, 32})->addWidget(new AppLoading(36, next), 0, Qt::AlignCenter);
         break;
     case BodyKind::worker:
@@ -388,8 +380,7 @@ void DashboardPage::refreshBody() {
 }
 
 QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *parent) {
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("workerFigures"));
+    auto *section = kit::named(new QWidget(parent), "workerFigures");
     auto *layout = kit::column(section, 16, {16, 16, 16, 16});
     layout->addWidget(
         heading(appText(this, QStringLiteral("Warbixinta Shaqadaada")), section, 700, &ColorScheme::primary));
@@ -418,16 +409,13 @@ QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *pare
 
 QWidget *DashboardPage::buildBusiness(const DashboardData &data, QWidget *parent) {
     const DashboardFigures stats = data.figures.value_or(DashboardFigures::absent());
-    auto *box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("businessFigures"));
+    auto *box = kit::named(new QWidget(parent), "businessFigures");
     auto *outer = kit::column(box, 0);
 
-    auto *section = new QWidget(box);
-    section->setObjectName(QStringLiteral("statsSection"));
+    auto *section = kit::named(new QWidget(box), "statsSection");
     auto *layout = kit::column(section, 12, {16, 16, 16, 16});
     layout->addWidget(heading(appText(this, QStringLiteral("Warbixintaada Guud")), section));
-    auto *cards = new QWidget(section);
-    cards->setObjectName(QStringLiteral("statCards"));
+    auto *cards = kit::named(new QWidget(section), "statCards");
     auto *grid = new CardColumnsLayout(
         12, [](int width) { return statColumns(width, kit::textScale()); }, cards);
     const StatCard::Params figures[] = {
@@ -449,15 +437,13 @@ QWidget *DashboardPage::buildBusiness(const DashboardData &data, QWidget *parent
 }
 
 QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data, QWidget *parent) {
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("urgentOrders"));
+    auto *section = kit::named(new QWidget(parent), "urgentOrders");
     auto *layout = kit::column(section, 0, {16, 0, 16, 16});
 
     auto *top = new QHBoxLayout;
     top->addWidget(heading(appText(this, QStringLiteral("Dalabyada Degdegga ah")), section), 1);
     const QString viewAll = appText(this, QStringLiteral("Eeg dhammaan"));
-    QPushButton *button = kit::textButton(viewAll, {}, section);
-    button->setObjectName(QStringLiteral("urgentViewAll"));
+    QPushButton *button = kit::named(kit::textButton(viewAll, {}, section), "urgentViewAll");
     top->addWidget(button, 0, Qt::AlignRight | Qt::AlignVCenter);
     layout->addLayout(top);
     // The upcoming orders page; the figures are read again once it has closed.
@@ -481,8 +467,7 @@ QWidget *DashboardPage::buildUrgentOrders(const DashboardData &data, QWidget *pa
     }
     // However many orders come, only the cards in view are built.
     QPointer<DashboardPage> self(this);
-    auto *list = new LazyColumn(section);
-    list->setObjectName(QStringLiteral("urgentList"));
+    auto *list = kit::named(new LazyColumn(section), "urgentList");
     const QList<UrgentOrder> orders = data.urgentOrders;
     list->setRows(static_cast<int>(orders.size()), 10, [self, orders](int index) -> QWidget * {
         const UrgentOrder &order = orders[index];

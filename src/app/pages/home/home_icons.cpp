@@ -2,8 +2,6 @@
 
 #include "ui/kit/kit_icons.h"
 
-#include <optional>
-
 namespace {
 
 // Outlines on a 24 x 24 grid (see outlineIcon).
@@ -84,28 +82,21 @@ QByteArray shapes(MenuIcon icon) {
     return {};
 }
 
-// The entries drawn as the kit draws them.
-std::optional<KitIcon> kitEquivalent(MenuIcon icon) {
-    switch (icon) {
-    case MenuIcon::people:
-        return KitIcon::people;
-    case MenuIcon::ruler:
-        return KitIcon::ruler;
-    case MenuIcon::privacy:
-        return KitIcon::shield;
-    case MenuIcon::share:
-        return KitIcon::share;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 QIcon menuIcon(MenuIcon icon) {
-    if (const std::optional<KitIcon> kit = kitEquivalent(icon))
-        return kitIcon(*kit);
-    return outlineIcon(shapes(icon));
+    switch (icon) { // the entries drawn as the kit draws them
+    case MenuIcon::people:
+        return kitIcon(KitIcon::people);
+    case MenuIcon::ruler:
+        return kitIcon(KitIcon::ruler);
+    case MenuIcon::privacy:
+        return kitIcon(KitIcon::shield);
+    case MenuIcon::share:
+        return kitIcon(KitIcon::share);
+    default:
+        return outlineIcon(shapes(icon));
+    }
 }
 
 QIcon tutorialVideoIcon() {

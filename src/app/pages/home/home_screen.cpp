@@ -9,6 +9,7 @@
 #include "pages/home/tutorial_invitation.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QApplication>
@@ -114,8 +115,7 @@ private:
 HomeScreen::HomeScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("homeScreen"));
     auto *row = kit::row(this, 0);
-    side_ = new QWidget(this);
-    side_->setObjectName(QStringLiteral("homeSideSlot"));
+    side_ = kit::named(new QWidget(this), "homeSideSlot");
     side_->setFixedWidth(0);
     kit::column(side_);
     row->addWidget(side_);
@@ -225,8 +225,7 @@ void HomeScreen::ensureNavigator() {
         navigator_->deleteLater();
     }
     key_ = key;
-    auto *navigator = new Navigator(content_);
-    navigator->setObjectName(QStringLiteral("contentNavigator"));
+    auto *navigator = kit::named(new Navigator(content_), "contentNavigator");
     navigator_ = navigator;
     key_->attach(navigator);
     QPointer<HomeScreen> self(this);

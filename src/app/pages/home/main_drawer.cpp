@@ -6,7 +6,6 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/settings/theme_provider.h"
-#include "pages/home/business_actions.h"
 #include "pages/home/home_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/feedback/app_toast.h"
@@ -19,6 +18,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -321,6 +321,8 @@ bool MainDrawer::shows(Audience audience, Role role) {
         return role == Role::Owner;
     case Audience::ownerAndBranchManager:
         return role == Role::Owner || role == Role::BranchManager;
+    case Audience::managers:
+        return role == Role::Owner || role == Role::BranchManager || role == Role::Admin;
     }
     return false;
 }
@@ -333,8 +335,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     // The permanent drawer's border line on the right.
     auto *layout = kit::column(this, 0, {0, 0, embedded_ ? 1 : 0, 0});
 
-    header_ = new QWidget(this);
-    header_->setObjectName(QStringLiteral("drawer-profile-header"));
+    header_ = kit::named(new QWidget(this), "drawer-profile-header");
     header_->setAttribute(Qt::WA_StyledBackground, true);
     auto *headerLayout = kit::column(header_, 0, {16, 20, 16, 16});
     auto *topRow = new QHBoxLayout;
@@ -344,41 +345,31 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     avatar_->setAlignment(Qt::AlignCenter);
     topRow->addWidget(avatar_);
     topRow->addStretch(1);
-    edit_ = kit::iconButton(kitIcon(KitIcon::edit), QString(), header_);
-    edit_->setObjectName(QStringLiteral("drawerEditProfile"));
+    edit_ = kit::named(kit::iconButton(kitIcon(KitIcon::edit), QString(), header_), "drawerEditProfile");
     connect(edit_, &QToolButton::clicked, this, [this] {
         openPage([] { return PageCatalogue::make(QStringLiteral("ProfileScreen"), profileTitle); });
     });
     topRow->addWidget(edit_, 0, Qt::AlignTop);
     headerLayout->addLayout(topRow);
     headerLayout->addSpacing(12);
-    name_ = new ClampedText(2, header_);
-    name_->setObjectName(QStringLiteral("drawerName"));
+    name_ = kit::named(new ClampedText(2, header_), "drawerName");
     headerLayout->addWidget(name_);
     headerLayout->addSpacing(4);
-    email_ = new ClampedText(2, header_);
-    email_->setObjectName(QStringLiteral("drawerEmail"));
+    email_ = kit::named(new ClampedText(2, header_), "drawerEmail");
     headerLayout->addWidget(email_);
     layout->addWidget(header_);
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 12, 0, 0}, 0);
-    QScrollArea *scroll = body.scroll;
-    scroll->setObjectName(QStringLiteral("drawerList"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget *list = body.body;
-    list->setObjectName(QStringLiteral("drawerListContent"));
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 12, 0, 0}, 0);
+    layout->addWidget(kit::named(body.scroll, "drawerList"), 1);
+    QWidget *list = kit::named(body.body, "drawerListContent");
     listLayout_ = body.column;
     searchController_ = new TextController(this);
-    search_ = new AppTextField({.controller = searchController_}, list);
-    search_->setObjectName(QStringLiteral("drawerSearch"));
+    search_ = kit::named(new AppTextField({.controller = searchController_}, list), "drawerSearch");
     auto *searchBox = new QWidget(list);
     auto *searchLayout = kit::column(searchBox, -1, {16, 0, 16, 8});
     searchLayout->addWidget(search_);
     listLayout_->addWidget(searchBox);
     listLayout_->addStretch(1);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
     connect(searchController_, &TextController::textChanged, this, &MainDrawer::onSearchChanged);
 
     version_ = kit::plainLabel(this, "drawerVersion");
@@ -478,8 +469,7 @@ void MainDrawer::rebuildRows() {
         return asSourceText ? source : appText(this, source);
     };
 
-    auto *rows = new QWidget;
-    rows->setObjectName(QStringLiteral("drawerRows"));
+    auto *rows = kit::named(new QWidget, "drawerRows");
     auto *layout = kit::column(rows, 0);
 
     entries_.clear();
@@ -528,8 +518,8 @@ void MainDrawer::rebuildRows() {
             into->addWidget(new Divider(owner));
             auto *box = new QWidget(owner);
             auto *boxLayout = kit::column(box, -1, {16, 4, 16, 8});
-            auto *label = kit::plainLabel(appText(this, row.title).toUpper(), box);
-            label->setObjectName(QStringLiteral("drawer-section-") + row.key);
+            auto *label = kit::named(kit::plainLabel(appText(this, row.title).toUpper(), box),
+                                     QStringLiteral("drawer-section-") + row.key);
             QFont font = kit::font(TextStyle::labelSmall, 700);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
             kit::styleLabel(label, c.onSurfaceVariant, font);
@@ -548,13 +538,12 @@ void MainDrawer::rebuildRows() {
                                           appText(this, row.subtitle), false, owner);
             header->setObjectName(QStringLiteral("drawer-group-") + row.key.chopped(1));
             header->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
-            auto *chevron = new QLabel;
-            chevron->setObjectName(QStringLiteral("drawerGroupChevron"));
+            auto *chevron = kit::named(new QLabel, "drawerGroupChevron");
             chevron->setFixedSize(24, 24);
             chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
             header->setTrailing(chevron);
-            auto *body = new QWidget(owner);
-            body->setObjectName(QStringLiteral("drawer-group-body-") + row.key.chopped(1));
+            auto *body =
+                kit::named(new QWidget(owner), QStringLiteral("drawer-group-body-") + row.key.chopped(1));
             kit::column(body, 0);
             into->addWidget(header);
             into->addWidget(body);
@@ -581,8 +570,7 @@ void MainDrawer::rebuildRows() {
                                appText(this, QStringLiteral("Indhaha u fiican habeenkii")), false, owner);
             tile->setObjectName(QStringLiteral("drawer-dark-mode-row"));
             tile->setLook({.accent = c.primary, .muted = c.onSurfaceVariant});
-            auto *toggle = new DrawerSwitch(nullptr);
-            toggle->setObjectName(QStringLiteral("drawer-dark-mode"));
+            auto *toggle = kit::named(new DrawerSwitch(nullptr), "drawer-dark-mode");
             toggle->setChecked(dark);
             toggle->setAccessibleName(tile->text());
             tile->setTrailing(toggle);

@@ -35,8 +35,16 @@ class MainDrawer : public QWidget {
     Q_OBJECT
 public:
     // Who sees an entry, by role: every role; every role but the production workers ("tailor",
-    // "cutter", "finisher"); only the production workers; "owner"; "owner" and "branch_manager".
-    enum class Audience { everyone, notProductionWorkers, productionWorkers, owner, ownerAndBranchManager };
+    // "cutter", "finisher"); only the production workers; "owner"; "owner" and "branch_manager"; those
+    // and "admin" (the managers, as the quick work's chips count them).
+    enum class Audience {
+        everyone,
+        notProductionWorkers,
+        productionWorkers,
+        owner,
+        ownerAndBranchManager,
+        managers
+    };
     static bool shows(Audience audience, Role role);
 
     static constexpr int permanentWidth = 280;

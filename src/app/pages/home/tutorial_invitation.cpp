@@ -8,6 +8,7 @@
 #include "ui/kit/app_dialog.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -48,8 +49,7 @@ public:
 
 // The invitation's card; its buttons ("laterButton", "watchNowButton") call `answer` with false / true.
 QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("tutorialInvitation"));
+    auto *content = kit::named(new QWidget, "tutorialInvitation");
     auto *layout = kit::column(content, 0, {24, 24, 24, 20});
 
     auto *titleRow = new QHBoxLayout;
@@ -68,10 +68,8 @@ QWidget *tutorialInvitationCard(std::function<void(bool)> answer) {
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
-    QPushButton *later = kit::textButton(QString(), {}, content);
-    later->setObjectName(QStringLiteral("laterButton"));
-    auto *watch = new QPushButton(content);
-    watch->setObjectName(QStringLiteral("watchNowButton"));
+    QPushButton *later = kit::named(kit::textButton(QString(), {}, content), "laterButton");
+    auto *watch = kit::named(new QPushButton(content), "watchNowButton");
     watch->setDefault(true);
     watch->setCursor(Qt::PointingHandCursor);
     actions->addWidget(later);

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 
@@ -47,27 +48,22 @@ void TutorialPlayerScreen::build() {
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
     if (!videoId_) {
-        invalid_ = new BusinessEmptyState({}, this);
-        invalid_->setObjectName(QStringLiteral("tutorialInvalidLink"));
+        invalid_ = kit::named(new BusinessEmptyState({}, this), "tutorialInvalidLink");
         layout->addWidget(invalid_);
         layout->addStretch(1);
         return;
     }
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
-    QScrollArea *scroll = body.scroll;
-    scroll->setObjectName(QStringLiteral("tutorialPlayerScroll"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 8, 0, 0}, 0);
+    layout->addWidget(kit::named(body.scroll, "tutorialPlayerScroll"), 1);
     QWidget *column = body.body;
     QVBoxLayout *columnLayout = body.column;
 
     auto *watchBody = new QWidget;
     auto *watchLayout = kit::column(watchBody, 0, {0, 8, 0, 0});
     // The video sign on a primary-container disc.
-    auto *videoIcon = new kit::IconBadge(96, 48, kit::IconBadge::round, watchBody);
-    videoIcon->setObjectName(QStringLiteral("tutorialVideoIcon"));
+    auto *videoIcon =
+        kit::named(new kit::IconBadge(96, 48, kit::IconBadge::round, watchBody), "tutorialVideoIcon");
     videoIcon->setIcon(tutorialVideoIcon());
     videoIcon_ = videoIcon;
     watchLayout->addWidget(videoIcon_, 0, Qt::AlignHCenter);
@@ -75,8 +71,7 @@ void TutorialPlayerScreen::build() {
     browserNotice_ = new FormNotice({}, watchBody);
     watchLayout->addWidget(browserNotice_);
     watchLayout->addSpacing(16);
-    watch_ = new AppButton({}, watchBody);
-    watch_->setObjectName(QStringLiteral("watchOnYoutube"));
+    watch_ = kit::named(new AppButton({}, watchBody), "watchOnYoutube");
     watchLayout->addWidget(watch_);
     errorLabel_ = kit::wrappedLabel(watchBody, "tutorialOpenError");
     errorLabel_->setContentsMargins(0, 10, 0, 0);
@@ -100,7 +95,6 @@ void TutorialPlayerScreen::build() {
     columnLayout->addWidget(new CollectionPanel(aboutBody, column));
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    column->setAutoFillBackground(false);
 }
 
 void TutorialPlayerScreen::refresh() {

@@ -1,6 +1,7 @@
 #include "pages/home/tutorials_screen.h"
 
 #include "core/localization.h"
+#include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/home_icons.h"
 #include "pages/home/tutorial_player_screen.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/media/network_image.h"
@@ -56,12 +58,13 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        image_ = new NetworkImage({.url = still, .radius = radius, .placeholder = false}, this);
-        image_->setObjectName(QStringLiteral("tutorialStill"));
+        image_ = kit::named(new NetworkImage({.url = still, .radius = radius, .placeholder = false}, this),
+                            "tutorialStill");
         image_->setVisible(!still.isEmpty());
         veil_ = new Veil(this);
-        duration_ = new BusinessBadge({duration, kitIcon(KitIcon::schedule), BusinessTone::neutral}, this);
-        duration_->setObjectName(QStringLiteral("tutorialDuration"));
+        duration_ =
+            kit::named(new BusinessBadge({duration, kitIcon(KitIcon::schedule), BusinessTone::neutral}, this),
+                       "tutorialDuration");
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -148,16 +151,16 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(4, 0, 4, 0);
         texts->setSpacing(0);
-        auto *subject = new BusinessBadge({appText(this, tutorial.subject), {}, BusinessTone::primary}, this);
-        subject->setObjectName(QStringLiteral("tutorialSubject"));
+        auto *subject =
+            kit::named(new BusinessBadge({appText(this, tutorial.subject), {}, BusinessTone::primary}, this),
+                       "tutorialSubject");
         texts->addWidget(subject, 0, Qt::AlignLeft);
         texts->addSpacing(10);
         title_ = kit::wrappedLabel(appText(this, tutorial.title), this, "tutorialTitle");
         title_->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title_);
         texts->addSpacing(6);
-        description_ = new ClampedText(3, this);
-        description_->setObjectName(QStringLiteral("tutorialDescription"));
+        description_ = kit::named(new ClampedText(3, this), "tutorialDescription");
         description_->setText(appText(this, tutorial.description));
         texts->addWidget(description_);
         texts->addSpacing(12);
@@ -166,8 +169,8 @@ public:
         watchIcon_ = new QLabel(this);
         watchIcon_->setFixedSize(18, 18);
         watch->addWidget(watchIcon_);
-        watchText_ = new QLabel(appText(this, QStringLiteral("Daawo casharka")), this);
-        watchText_->setObjectName(QStringLiteral("tutorialWatch"));
+        watchText_ =
+            kit::named(new QLabel(appText(this, QStringLiteral("Daawo casharka")), this), "tutorialWatch");
         watch->addWidget(watchText_);
         watch->addStretch(1);
         texts->addLayout(watch);
@@ -190,15 +193,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         const ColorScheme &c = kit::colors(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = c.surface;
-        if (underMouse() || hasFocus())
-            fill = c.surfaceContainerLow;
-        painter.setBrush(fill);
-        painter.setPen(QPen(hasFocus() ? c.primary : c.outlineVariant, hasFocus() ? 2 : 1));
-        painter.drawRoundedRect(box, radius, radius);
+        paintCard(this, QPen(hasFocus() ? c.primary : c.outlineVariant, hasFocus() ? 2 : 1),
+                  underMouse() || hasFocus() ? c.surfaceContainerLow : c.surface, radius);
     }
 
     void keyPressEvent(QKeyEvent *event) override {
@@ -283,14 +279,10 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
 
-    const kit::ScrollColumn body = kit::scrollColumn(this, {0, 8, 0, 0}, 0);
-    scroll_ = body.scroll;
-    scroll_->setObjectName(QStringLiteral("tutorialsScroll"));
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    const kit::ScrollColumn body = kit::seeThroughColumn(this, {0, 8, 0, 0}, 0);
+    scroll_ = kit::named(body.scroll, "tutorialsScroll");
     layout->addWidget(scroll_, 1);
-    QWidget *column = body.body;
-    column->setObjectName(QStringLiteral("tutorialsColumn"));
+    QWidget *column = kit::named(body.body, "tutorialsColumn");
     QVBoxLayout *columnLayout = body.column;
 
     // The panel: heading, language note, search, subjects, count.
@@ -302,11 +294,10 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     language_ = kit::wrappedLabel(panelBody, "tutorialsLanguageNote");
     panelLayout->addWidget(language_);
     panelLayout->addSpacing(16);
-    search_ = new AppTextField({.controller = searchText_}, panelBody);
-    search_->setObjectName(QStringLiteral("tutorial-search"));
+    search_ = kit::named(new AppTextField({.controller = searchText_}, panelBody), "tutorial-search");
     panelLayout->addWidget(search_);
-    clear_ = search_->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
-    clear_->setObjectName(QStringLiteral("clearTutorialSearch"));
+    clear_ = kit::named(search_->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition),
+                        "clearTutorialSearch");
     clear_->setVisible(false);
     connect(clear_, &QAction::triggered, this, [this] { searchText_->clear(); });
     connect(searchText_, &TextController::textChanged, this, [this](const QString &text) {
@@ -319,8 +310,7 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     chips_->setExclusive(true);
     for (const QString &subject : tutorialSubjects()) {
         // A subject choice (styled with the kit's choice chip in refresh).
-        auto *chip = new QPushButton(strip->row());
-        chip->setObjectName(QStringLiteral("tutorialSubjectChip"));
+        auto *chip = kit::named(new QPushButton(strip->row()), "tutorialSubjectChip");
         chip->setProperty("subject", subject);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
@@ -335,27 +325,23 @@ TutorialsScreen::TutorialsScreen(QWidget *parent)
     panelLayout->addSpacing(12);
     count_ = kit::wrappedLabel(panelBody, "tutorialsCount");
     panelLayout->addWidget(count_);
-    auto *panel = new CollectionPanel(panelBody, column);
-    panel->setObjectName(QStringLiteral("tutorialsPanel"));
+    auto *panel = kit::named(new CollectionPanel(panelBody, column), "tutorialsPanel");
     columnLayout->addWidget(panel);
 
     // The cards, or the empty state.
     auto *gridHost = new QWidget(column);
     auto *gridHostLayout = kit::column(gridHost, -1, {16, 4, 16, 0});
-    grid_ = new QWidget(gridHost);
-    grid_->setObjectName(QStringLiteral("tutorialsGrid"));
+    grid_ = kit::named(new QWidget(gridHost), "tutorialsGrid");
     // The columns follow the page's width, not the grid's.
     new dashboard_frame::CardColumnsLayout(
         gridSpacing, [this](int) { return columns(); }, grid_);
     gridHostLayout->addWidget(grid_);
     columnLayout->addWidget(gridHost);
-    empty_ = new BusinessEmptyState({}, column);
-    empty_->setObjectName(QStringLiteral("tutorialsEmpty"));
+    empty_ = kit::named(new BusinessEmptyState({}, column), "tutorialsEmpty");
     empty_->hide();
     columnLayout->addWidget(empty_);
     columnLayout->addWidget(new BelvantorFooter(column));
     columnLayout->addStretch(1);
-    column->setAutoFillBackground(false);
 
     kit::bindTheme(this, [this] { refresh(); });
 }

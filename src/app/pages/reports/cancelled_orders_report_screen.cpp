@@ -8,9 +8,9 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/named.h"
 #include "ui/kit/report_components.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +23,8 @@ ReportPage::Params cancelledParams() {
     return {.title = QStringLiteral("Dalabyada La Joojiyay"),
             .filters = ReportPage::FilterStyle::section,
             .refreshKey = QString(),
-            .canClearDates = true};
+            .canClearDates = true,
+            .needsSession = true};
 }
 
 } // namespace
@@ -41,9 +42,8 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     count_->valueLabel()->setObjectName(QStringLiteral("cancelled-count"));
     lost_ = new ReportField(QStringLiteral("Dakhliga Lumay"), QString());
     lost_->valueLabel()->setObjectName(QStringLiteral("cancelled-lost"));
-    summary_ = reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart), {count_, lost_});
-    summary_->setObjectName(QStringLiteral("cancelled-summary"));
-    addSection(summary_);
+    summary_ = addSection("cancelled-summary", QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
+                          {count_, lost_});
 
     model_ = new RecordListModel<CancelledOrder>(
         [this](const CancelledOrder &order) {
@@ -63,8 +63,7 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
             {u'-' + reportMoney(order.lostValue.toDouble()), QIcon(), BusinessTone::warning},
             {order.day, QIcon(), BusinessTone::neutral}};
     });
-    more_ = kit::outlinedButton(QString(), kitIcon(KitIcon::expandMore));
-    more_->setObjectName(QStringLiteral("cancelled-load-more"));
+    more_ = kit::named(kit::outlinedButton(QString(), kitIcon(KitIcon::expandMore)), "cancelled-load-more");
     connect(more_, &QPushButton::clicked, this, &CancelledOrdersReportScreen::loadMore);
     setTrailer(more_);
     connect(pager_, &CancelledOrdersPager::changed, this, [this] { redraw(); });
@@ -72,10 +71,7 @@ CancelledOrdersReportScreen::CancelledOrdersReportScreen(QWidget *parent)
     ready();
 }
 
-QComboBox *CancelledOrdersReportScreen::branchBox() const { return filters()->branchField(); }
 QLabel *CancelledOrdersReportScreen::countLabel() const { return count_->valueLabel(); }
-
-bool CancelledOrdersReportScreen::canLoad() const { return statement::signedIn(auth_); }
 
 void CancelledOrdersReportScreen::loadMore() {
     if (isPageLoading() || pager_->isLoading() || !pager_->hasMore())

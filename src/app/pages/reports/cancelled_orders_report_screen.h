@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class ReportField;
@@ -24,7 +23,6 @@ public:
     void loadMore();
 
     const CancelledOrdersPager &pager() const { return *pager_; }
-    QComboBox *branchBox() const;
     QLineEdit *searchField() const { return search_->field(); }
     QToolButton *searchClearButton() const { return search_->clearButton(); }
     QLabel *countLabel() const;
@@ -33,7 +31,6 @@ public:
 
 protected:
     QCoro::Task<std::optional<QString>> pass() override;
-    bool canLoad() const override;
     void redrawData() override;
     std::optional<QString> emptyText() const override;
 

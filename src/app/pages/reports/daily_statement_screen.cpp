@@ -2,7 +2,6 @@
 
 #include "core/format.h"
 #include "core/localization.h"
-#include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
@@ -12,6 +11,7 @@
 #include "ui/kit/report_components.h"
 
 #include <QDate>
+#include <QMap>
 
 namespace {
 
@@ -34,19 +34,13 @@ QWidget *dailyDetails(QWidget *context, const QString &heading, const QList<Dail
 }
 
 QWidget *dailyOrderLine(const DailyOrderCount &entry) {
-    switch (entry.kind) {
-    case DailyOrderCount::Kind::customer:
-        return dailyLine(QStringLiteral("Macmiil"), entry.count);
-    case DailyOrderCount::Kind::staff:
-        return dailyLine(QStringLiteral("Shaqaale"), entry.count);
-    case DailyOrderCount::Kind::charity:
-        return dailyLine(QStringLiteral("Sadaqo"), entry.count);
-    case DailyOrderCount::Kind::other:
-        return dailyLine(entry.orderType, entry.count, false);
-    case DailyOrderCount::Kind::unknown:
-        break;
-    }
-    return dailyLine(QStringLiteral("Lama Yaqaan"), entry.count);
+    using Kind = DailyOrderCount::Kind;
+    if (entry.kind == Kind::other)
+        return dailyLine(entry.orderType, entry.count, false); // as the service names it
+    static const QMap<Kind, QString> labels{{Kind::customer, QStringLiteral("Macmiil")},
+                                            {Kind::staff, QStringLiteral("Shaqaale")},
+                                            {Kind::charity, QStringLiteral("Sadaqo")}};
+    return dailyLine(labels.value(entry.kind, QStringLiteral("Lama Yaqaan")), entry.count);
 }
 
 ReportPage::Params dailyParams() {
@@ -55,7 +49,8 @@ ReportPage::Params dailyParams() {
             .filters = ReportPage::FilterStyle::section,
             .refreshKey = QStringLiteral("daily-refresh"),
             .range = DateRange{today, today},
-            .followsReports = true};
+            .followsReports = true,
+            .needsSession = true};
 }
 } // namespace
 
@@ -65,8 +60,6 @@ DailyStatementScreen::DailyStatementScreen(QWidget *parent) : ReportPage(dailyPa
 }
 
 DailyStatementScreen::~DailyStatementScreen() = default;
-
-bool DailyStatementScreen::canLoad() const { return statement::signedIn(auth_); }
 
 void DailyStatementScreen::startReads() {
     if (!statement::signedIn(auth_))
@@ -82,11 +75,10 @@ QCoro::Task<std::optional<QString>> DailyStatementScreen::pass() {
     if (!statement::signedIn(auth_) || !reports || !dateRange())
         co_return std::nullopt;
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
-    const QString startDay = reportDay(dateRange()->start);
-    const QString endDay = reportDay(dateRange()->end);
+    const ReportRange range = *rangeToSend();
     const std::optional<qint64> branch = this->branch();
     const std::optional<QString> outcome =
-        co_await scope_(reports->fetchDailyStatement(branch, startDay, endDay));
+        co_await scope_(reports->fetchDailyStatement(branch, range.startDate, range.endDate));
     co_return outcome;
 }
 
@@ -100,17 +92,11 @@ void DailyStatementScreen::redrawData() {
     if (!shown)
         return;
     const DailySummary &summary = *statement->summary;
-    auto add = [this](QWidget *section, const char *name) {
-        section->setObjectName(QString::fromLatin1(name));
-        addSection(section);
-    };
-
-    add(reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-                      {dailyLine(QStringLiteral("Dakhliga"), format::money(summary.totalIncome)),
-                       dailyLine(QStringLiteral("Kharashka"), format::money(summary.totalExpenseAll)),
-                       dailyLine(QStringLiteral("Faa'iidada (Net)"), format::money(summary.netProfit)),
-                       dailyLine(QStringLiteral("Hadhaaga (Cash)"), format::money(summary.netCashFlow))}),
-        "daily-summary");
+    addSection("daily-summary", QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
+               {dailyLine(QStringLiteral("Dakhliga"), format::money(summary.totalIncome)),
+                dailyLine(QStringLiteral("Kharashka"), format::money(summary.totalExpenseAll)),
+                dailyLine(QStringLiteral("Faa'iidada (Net)"), format::money(summary.netProfit)),
+                dailyLine(QStringLiteral("Hadhaaga (Cash)"), format::money(summary.netCashFlow))});
 
     QList<QWidget *> balances;
     if (finance_) {
@@ -121,17 +107,15 @@ void DailyStatementScreen::redrawData() {
         }
     }
     if (!balances.isEmpty())
-        add(reportSection(this, QStringLiteral("HARAAGA & DHAQDHAQAAQA (LIVE)"), kitIcon(KitIcon::wallet),
-                          balances),
-            "daily-balances");
+        addSection("daily-balances", QStringLiteral("HARAAGA & DHAQDHAQAAQA (LIVE)"),
+                   kitIcon(KitIcon::wallet), balances);
 
     QList<QWidget *> orders{dailyLine(QStringLiteral("Wadarta Dalabyada"), summary.totalOrders)};
     for (const DailyOrderCount &entry : statement->ordersBreakdown)
         orders.append(dailyOrderLine(entry));
     if (statement->ordersBreakdown.isEmpty())
         orders.append(dailyLine(QStringLiteral("Ma jiraan dalabyo waqtigan."), QString()));
-    add(reportSection(this, QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders),
-        "daily-orders");
+    addSection("daily-orders", QStringLiteral("Dalabyada (Orders)"), kitIcon(KitIcon::receipt), orders);
 
     if (const std::optional<DailyIncome> &income = statement->income) {
         QList<QWidget *> lines{
@@ -141,9 +125,8 @@ void DailyStatementScreen::redrawData() {
             dailyLine(QStringLiteral("Wadarta Dakhliga"), format::money(summary.totalIncome))};
         if (QWidget *tile = dailyDetails(this, QStringLiteral("Habka Lacag-bixinta"), income->byMethod))
             lines.append(tile);
-        add(reportSection(this, QStringLiteral("Faahfaahinta Dakhliga (Income)"), kitIcon(KitIcon::money),
-                          lines),
-            "daily-income");
+        addSection("daily-income", QStringLiteral("Faahfaahinta Dakhliga (Income)"), kitIcon(KitIcon::money),
+                   lines);
     }
 
     if (const std::optional<DailyOutflow> &outflow = statement->outflow) {
@@ -161,16 +144,13 @@ void DailyStatementScreen::redrawData() {
         details(QStringLiteral("Lacagta Shaqaalaha"), outflow->salariesByAccount);
         lines.append(
             dailyLine(QStringLiteral("Wadarta Guud ee Baxday"), format::money(summary.totalExpenseAll)));
-        add(reportSection(this, QStringLiteral("Kharashyada Baxay (Outflow)"), kitIcon(KitIcon::moreVert),
-                          lines),
-            "daily-outflow");
+        addSection("daily-outflow", QStringLiteral("Kharashyada Baxay (Outflow)"), kitIcon(KitIcon::moreVert),
+                   lines);
     }
 
-    add(reportSection(this, QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
-                      {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"),
-                                 format::money(summary.totalDeposits)),
-                       dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"),
-                                 format::money(summary.totalWithdrawals)),
-                       dailyLine(QStringLiteral("Net Cash Flow"), format::money(summary.netCashFlow))}),
-        "daily-cashflow");
+    addSection(
+        "daily-cashflow", QStringLiteral("Dhaqdhaqaaqa Kaashka (Cash Flow)"), kitIcon(KitIcon::refresh),
+        {dailyLine(QStringLiteral("Lacag la soo shubay (Deposits)"), format::money(summary.totalDeposits)),
+         dailyLine(QStringLiteral("Lacag la furtay (Withdrawals)"), format::money(summary.totalWithdrawals)),
+         dailyLine(QStringLiteral("Net Cash Flow"), format::money(summary.netCashFlow))});
 }

@@ -2,7 +2,6 @@
 
 #include "core/format.h"
 #include "core/localization.h"
-#include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
@@ -11,18 +10,17 @@
 #include "pages/reports/report_icons.h"
 #include "pages/reports/statement_filters.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/report_components.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
-#include <QListView>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -35,7 +33,8 @@ ReportPage::Params financeParams(QString title) {
     return {.title = std::move(title),
             .filters = ReportPage::FilterStyle::section,
             .refreshKey = QStringLiteral("statement-refresh"),
-            .range = DateRange{now.addSecs(-financeStatementSpanSeconds).date(), now.date()}};
+            .range = DateRange{now.addSecs(-financeStatementSpanSeconds).date(), now.date()},
+            .needsSession = true};
 }
 
 const KeptIcon outgoingIcon{R"(<path d="M7 17L17 7"/><path d="M9 7h8v8"/>)"};
@@ -52,6 +51,24 @@ QList<Entry> numbered(const QList<Row> &rows) {
     return entries;
 }
 
+// Shows the rows of the report held (`rows`; null while none is shown). While a load runs (`withheld`)
+// the rows stay in the model out of sight: its end replaces them in one go (once per load, `fresh`).
+template <typename Entry, typename Row>
+void showEntries(RecordListModel<Entry> *model, GenericListReportView *view, bool &fresh,
+                 const QList<Row> *rows, bool withheld) {
+    if (!rows) {
+        if (!withheld)
+            model->setRows({});
+        view->setRowsWithheld(withheld);
+        return;
+    }
+    if (fresh || model->rowCount() == 0) {
+        fresh = false;
+        model->replaceRows(numbered<Entry>(*rows));
+    }
+    view->setRowsWithheld(false);
+}
+
 } // namespace
 
 // ---- the account statement
@@ -63,8 +80,7 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     accountLabel_ = new QLabel(accountBox_);
     accountBoxLayout_->addWidget(accountLabel_);
     accountBoxLayout_->addSpacing(16);
-    noAccounts_ = new FormNotice({}, accountBox_);
-    noAccounts_->setObjectName(QStringLiteral("account-none"));
+    noAccounts_ = kit::named(new FormNotice({}, accountBox_), "account-none");
     accountBoxLayout_->addWidget(noAccounts_);
     addFilterControl(accountBox_);
     makeAccountField();
@@ -72,10 +88,8 @@ AccountStatementScreen::AccountStatementScreen(QWidget *parent)
     totals_ = {new ReportField(QStringLiteral("Soo Galay"), QString()),
                new ReportField(QStringLiteral("Ka Baxay"), QString()),
                new ReportField(QStringLiteral("Haraaga"), QString())};
-    summary_ = reportSection(this, QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
-                             {totals_[0], totals_[1], totals_[2]});
-    summary_->setObjectName(QStringLiteral("account-summary"));
-    addSection(summary_);
+    summary_ = addSection("account-summary", QStringLiteral("Kooban"), kitIcon(KitIcon::barChart),
+                          {totals_[0], totals_[1], totals_[2]});
 
     model_ = new RecordListModel<StatementEntry>(
         [this](const StatementEntry &entry) {
@@ -133,15 +147,11 @@ QList<FinancialAccount> AccountStatementScreen::offeredAccounts() const {
 
 void AccountStatementScreen::makeAccountField() {
     delete accountField_;
-    accountField_ = new QComboBox(accountBox_);
-    kit::keepWheelForScrolling(accountField_);
     const std::optional<qint64> branch = this->branch();
-    accountField_->setObjectName(QStringLiteral("report-account-") +
-                                 (branch ? QString::number(*branch) : QStringLiteral("null")));
-    accountField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    accountField_->setMinimumContentsLength(8);
-    if (auto *list = qobject_cast<QListView *>(accountField_->view()))
-        list->setTextElideMode(Qt::ElideRight);
+    accountField_ = kit::named(new QComboBox(accountBox_),
+                               QStringLiteral("report-account-") +
+                                   (branch ? QString::number(*branch) : QStringLiteral("null")));
+    statement::setUpChoice(accountField_);
     accountBoxLayout_->insertWidget(1, accountField_);
     connect(accountField_, &QComboBox::activated, this, [this](int index) {
         const QVariant value = accountField_->itemData(index);
@@ -216,11 +226,10 @@ QCoro::Task<std::optional<QString>> AccountStatementScreen::pass() {
     // Arguments as locals: no temporaries in the awaited expression (GCC 12 destroys them twice).
     const qint64 account = *account_;
     const std::optional<qint64> branch = this->branch();
-    const QString startDay = reportDay(dateRange()->start);
-    const QString endDay = reportDay(dateRange()->end);
+    const ReportRange range = *rangeToSend();
     ++sent_;
     const std::optional<QString> outcome =
-        co_await scope_(reports->fetchAccountStatement(account, branch, startDay, endDay));
+        co_await scope_(reports->fetchAccountStatement(account, branch, range.startDate, range.endDate));
     fresh_ = true;
     co_return outcome;
 }
@@ -259,35 +268,23 @@ void AccountStatementScreen::redrawData() {
     const std::optional<AccountStatement> *statement = reports ? &reports->accountStatement() : nullptr;
     const bool shown = account_ && !loading && !load().error() && statement && statement->has_value();
     summary_->setVisible(shown);
-    // While the statement of the account chosen loads, its rows stay in the model out of sight: the
-    // load's end replaces them in one go.
-    if (!shown) {
-        const bool withheld = account_ && loading;
-        if (!withheld)
-            model_->setRows({});
-        listView()->setRowsWithheld(withheld);
+    // While the statement of the account chosen loads, its rows are withheld.
+    showEntries(model_, listView(), fresh_, shown ? &(*statement)->movements : nullptr, account_ && loading);
+    if (!shown)
         return;
-    }
     const AccountStatement &held = **statement;
     totals_[0]->setValue(format::money(held.totalIn));
     totals_[1]->setValue(format::money(held.totalOut));
     totals_[2]->setValue(format::money(held.currentBalance));
-    if (fresh_ || model_->rowCount() == 0) {
-        fresh_ = false;
-        model_->replaceRows(numbered<StatementEntry>(held.movements));
-    }
-    listView()->setRowsWithheld(false);
 }
 
 // ---- the withdrawals
 
 WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
     : ReportPage(financeParams(QStringLiteral("Warbixinta La-bixida")), parent) {
-    total_ = new QLabel;
-    total_->setObjectName(QStringLiteral("withdrawal-total"));
-    summary_ = reportSection(this, QStringLiteral("Wadarta La Baxay"), kitIcon(KitIcon::barChart), {total_});
-    summary_->setObjectName(QStringLiteral("withdrawal-summary"));
-    addSection(summary_);
+    total_ = kit::named(new QLabel, "withdrawal-total");
+    summary_ = addSection("withdrawal-summary", QStringLiteral("Wadarta La Baxay"),
+                          kitIcon(KitIcon::barChart), {total_});
     model_ = new RecordListModel<WithdrawalEntry>(
         [this](const WithdrawalEntry &entry) {
             return RecordCard{
@@ -312,18 +309,15 @@ WithdrawalReportScreen::WithdrawalReportScreen(QWidget *parent)
 
 WithdrawalReportScreen::~WithdrawalReportScreen() = default;
 
-bool WithdrawalReportScreen::canLoad() const { return statement::signedIn(auth_); }
-
 QCoro::Task<std::optional<QString>> WithdrawalReportScreen::pass() {
     const bool open = statement::signedIn(auth_);
     FinanceReportProvider *reports = reports_;
     if (!open || !reports || !dateRange())
         co_return std::nullopt;
     const std::optional<qint64> branch = this->branch();
-    const QString startDay = reportDay(dateRange()->start);
-    const QString endDay = reportDay(dateRange()->end);
+    const ReportRange range = *rangeToSend();
     const std::optional<QString> outcome =
-        co_await scope_(reports->fetchWithdrawalReport(branch, startDay, endDay));
+        co_await scope_(reports->fetchWithdrawalReport(branch, range.startDate, range.endDate));
     fresh_ = true;
     co_return outcome;
 }
@@ -337,19 +331,8 @@ void WithdrawalReportScreen::redrawData() {
     const std::optional<WithdrawalList> *report = reports ? &reports->withdrawalReport() : nullptr;
     const bool shown = !isPageLoading() && !load().error() && report && report->has_value();
     summary_->setVisible(shown);
-    // While a load runs the rows stay in the model out of sight: its end replaces them in one go.
-    if (!shown) {
-        const bool withheld = isPageLoading();
-        if (!withheld)
-            model_->setRows({});
-        listView()->setRowsWithheld(withheld);
-        return;
-    }
-    kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800),
-                    format::money((*report)->totalWithdrawn));
-    if (fresh_ || model_->rowCount() == 0) {
-        fresh_ = false;
-        model_->replaceRows(numbered<WithdrawalEntry>((*report)->withdrawals));
-    }
-    listView()->setRowsWithheld(false);
+    showEntries(model_, listView(), fresh_, shown ? &(*report)->withdrawals : nullptr, isPageLoading());
+    if (shown)
+        kit::styleLabel(total_, kit::colors(this).onSurface, kit::font(TextStyle::headlineSmall, 800),
+                        format::money((*report)->totalWithdrawn));
 }

@@ -105,7 +105,6 @@ public:
 
 protected:
     QCoro::Task<std::optional<QString>> pass() override;
-    bool canLoad() const override;
     void redrawData() override;
     std::optional<QString> emptyText() const override;
 

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,8 +22,7 @@ QWidget *profitLine(QWidget *context, const QString &label, const QString &amoun
     auto *layout = kit::row(row, -1, {0, 8, 0, 8});
     auto *name = new QLabel(appText(context, label), row);
     name->setWordWrap(true);
-    auto *value = new QLabel(amount, row);
-    value->setObjectName(QStringLiteral("profitAmount"));
+    auto *value = kit::named(new QLabel(amount, row), "profitAmount");
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const ColorScheme &c = kit::colors(context);
     kit::styleLabel(name, c.onSurface, kit::font(TextStyle::bodyMedium, bold ? 700 : 400));
@@ -43,7 +43,7 @@ ReportPage::Params profitParams() {
     return {.title = QStringLiteral("Faa'iidada & Khasaaraha"),
             .refreshKey = QStringLiteral("profit-refresh"),
             .range = DateRange{QDate(today.year(), today.month(), 1), today},
-            .firstPickable = FinancialSummaryScreen::firstPickableDate(),
+            .firstPickable = QDate(2023, 1, 1),
             .lastPickable = today,
             .followsReports = true,
             .lineIcon = ReportIcon::calendar,
@@ -90,8 +90,7 @@ void FinancialSummaryScreen::redrawData() {
     outerLayout->addStretch(1);
     const ColorScheme &c = kit::colors(this);
 
-    auto *total = new QLabel(summary.totalRevenue);
-    total->setObjectName(QStringLiteral("profit-revenue"));
+    auto *total = kit::named(new QLabel(summary.totalRevenue), "profit-revenue");
     kit::styleLabel(total, c.primary, kit::font(TextStyle::headlineMedium, 900));
     figuresLayout->addWidget(
         reportSection(this, QStringLiteral("Dakhliga Guud (Revenue)"), kitIcon(KitIcon::barChart),
@@ -106,23 +105,21 @@ void FinancialSummaryScreen::redrawData() {
          profitLine(this, QStringLiteral("Agabka Yar (Consumables):"), summary.consumablesCost),
          profitDivider(), profitLine(this, QStringLiteral("Wadarta COGS"), summary.totalDirectCosts, true)}));
 
-    auto *gross =
+    figuresLayout->addWidget(kit::named(
         new BusinessSummary({appText(this, QStringLiteral("Faa'iidada Guud (Gross)")), summary.grossProfit,
-                             appText(this, QStringLiteral("Dakhliga - COGS")), false});
-    gross->setObjectName(QStringLiteral("profit-gross"));
-    figuresLayout->addWidget(gross);
-    auto *operating = new BusinessSummary({appText(this, QStringLiteral("Kharashyada Hawlgelinta")),
-                                           summary.operationalExpenses,
-                                           appText(this, QStringLiteral("Kiro, Koronto, Mushaar...")), true});
-    operating->setObjectName(QStringLiteral("profit-operating"));
-    figuresLayout->addWidget(operating);
+                             appText(this, QStringLiteral("Dakhliga - COGS")), false}),
+        "profit-gross"));
+    figuresLayout->addWidget(
+        kit::named(new BusinessSummary({appText(this, QStringLiteral("Kharashyada Hawlgelinta")),
+                                        summary.operationalExpenses,
+                                        appText(this, QStringLiteral("Kiro, Koronto, Mushaar...")), true}),
+                   "profit-operating"));
     // Red as the figure shown, to the cent: -0.004 shows $0.00 and is no loss.
-    auto *netTile =
+    figuresLayout->addWidget(kit::named(
         new BusinessSummary({appText(this, QStringLiteral("FAA'IIDADA DHABTA AH (NET)")), summary.netProfit,
                              appText(this, QStringLiteral("Saamiga faa’iidada: {margin}"),
                                      {{QStringLiteral("margin"), summary.profitMargin}}),
-                             summary.netBelowZero});
-    netTile->setObjectName(QStringLiteral("profit-net"));
-    figuresLayout->addWidget(netTile);
+                             summary.netBelowZero}),
+        "profit-net"));
     addSection(outer);
 }

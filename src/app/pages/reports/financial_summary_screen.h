@@ -12,8 +12,6 @@
 class FinancialSummaryScreen : public ReportPage {
     Q_OBJECT
 public:
-    static QDate firstPickableDate() { return {2023, 1, 1}; }
-
     explicit FinancialSummaryScreen(QWidget *parent = nullptr);
     ~FinancialSummaryScreen() override;
 

@@ -28,7 +28,8 @@ YardTotals yardTotals(const QList<InventoryUsageRow> &rows) {
 bool isLowStock(const InventoryUsageRow &row) { return row.currentStock < 10; }
 
 InventoryUsageReportScreen::InventoryUsageReportScreen(QWidget *parent)
-    : ReportPage(listReportParams(QStringLiteral("Warbixinta Agabka (Inventory)")), parent) {
+    : SlotReportPage(QStringLiteral("Warbixinta Agabka (Inventory)"), nullptr,
+                     &ReportProvider::inventoryUsage, parent) {
     setObjectName(QStringLiteral("InventoryUsageReportScreen"));
     auto *header = new QWidget;
     auto *headerLayout = kit::column(header, 4);
@@ -81,15 +82,9 @@ QCoro::Task<std::optional<QString>> InventoryUsageReportScreen::pass() {
         return nothingToLoad();
     return holder->fetchInventoryUsage(rangeToSend(), searchField()->text());
 }
-bool InventoryUsageReportScreen::hasData() const {
-    return reports() && reports()->inventoryUsage().has_value();
-}
-std::optional<ReportRange> InventoryUsageReportScreen::heldRange() const {
-    return hasData() ? reports()->inventoryUsage()->range : std::nullopt;
-}
 
 void InventoryUsageReportScreen::redrawData() {
-    const QList<InventoryUsageRow> &rows = reports()->inventoryUsage()->rows;
+    const QList<InventoryUsageRow> &rows = slot()->rows;
     const YardTotals totals = yardTotals(rows);
     left_->setValue(QString::number(totals.left, 'f', 1));
     used_->setValue(QString::number(totals.used, 'f', 1));

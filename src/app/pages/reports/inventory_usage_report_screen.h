@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/reports/report_provider.h"
-#include "pages/reports/report_page.h"
+#include "pages/reports/list_report_screens.h"
 #include "pages/reports/statement_filters.h"
 #include "ui/lists/record_list_model.h"
 
@@ -21,7 +21,7 @@ bool isLowStock(const InventoryUsageRow &row);
 // The materials of the selected branch with how much was used and is left, low-stock marks and the
 // yard totals. Its search is sent to the service: on Enter and on the clear button only, and with
 // every later load (refresh, dates, retry) while the page is open.
-class InventoryUsageReportScreen : public ReportPage {
+class InventoryUsageReportScreen : public SlotReportPage<InventoryUsageRow> {
     Q_OBJECT
 public:
     explicit InventoryUsageReportScreen(QWidget *parent = nullptr);
@@ -32,9 +32,7 @@ public:
     QString yardsLeftText() const;
 
 protected:
-    QCoro::Task<std::optional<QString>> pass() override;
-    bool hasData() const override;
-    std::optional<ReportRange> heldRange() const override;
+    QCoro::Task<std::optional<QString>> pass() override; // with the search: the slot has no fetch of its own
     void redrawData() override;
 
 private:

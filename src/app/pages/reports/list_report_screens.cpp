@@ -25,6 +25,8 @@ namespace {
 QString countText(const QObject *context, const QString &source, const QString &count) {
     return appText(context, source, {{QStringLiteral("count"), count}});
 }
+// The values the drill-down shows: a row's "total_value", else its "total_cost_per_item".
+double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }
 } // namespace
 
 BestCustomersReportScreen::BestCustomersReportScreen(QWidget *parent)
@@ -179,12 +181,12 @@ QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows
 }
 
 StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
-    : ReportPage(listReportParams(QStringLiteral("Iibsiga Qayb Ahaan")), parent) {
+    : SlotReportPage(QStringLiteral("Iibsiga Qayb Ahaan"), &ReportProvider::fetchStockExpenses,
+                     &ReportProvider::stockExpenses, parent) {
     setObjectName(QStringLiteral("StockPurchasesByCategoryScreen"));
     auto *searchBox = new QWidget;
     auto *searchLayout = kit::column(searchBox);
-    search_ = new QLineEdit(searchBox);
-    search_->setObjectName(QStringLiteral("stock-category-search"));
+    search_ = kit::named(new QLineEdit(searchBox), "stock-category-search");
     search_->setClearButtonEnabled(true);
     kit::addSearchGlass(search_);
     searchLayout->addWidget(search_);
@@ -219,30 +221,13 @@ StockPurchasesByCategoryScreen::StockPurchasesByCategoryScreen(QWidget *parent)
     });
 }
 
-QCoro::Task<std::optional<QString>> StockPurchasesByCategoryScreen::pass() {
-    ReportProvider *holder = reports();
-    if (!holder)
-        return nothingToLoad();
-    return holder->fetchStockExpenses(rangeToSend());
-}
-bool StockPurchasesByCategoryScreen::hasData() const {
-    return reports() && reports()->stockExpenses().has_value();
-}
-
-std::optional<ReportRange> StockPurchasesByCategoryScreen::heldRange() const {
-    return hasData() ? reports()->stockExpenses()->range : std::nullopt;
-}
-
 void StockPurchasesByCategoryScreen::redrawData() {
     // Groups are rebuilt whole: their positions are ids of the grouping, not of the rows.
-    const QList<StockPurchaseGroup> groups =
-        groupStockPurchases(reports()->stockExpenses()->rows, search_->text(),
-                            [this](const QString &key) { return appText(this, key); });
+    const QList<StockPurchaseGroup> groups = groupStockPurchases(
+        slot()->rows, search_->text(), [this](const QString &key) { return appText(this, key); });
     model_->setRows({});
     model_->setRows(groups);
 }
-
-double stockRowValue(const StockExpenseRow &row) { return row.totalValue.value_or(row.totalCostPerItem); }
 
 CategoryStockDetailsScreen::CategoryStockDetailsScreen(QString categoryName, QList<StockExpenseRow> items,
                                                        QWidget *parent)

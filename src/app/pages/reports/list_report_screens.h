@@ -6,6 +6,7 @@
 #include "pages/reports/report_page.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
 
@@ -18,20 +19,47 @@
 class GenericListReportView;
 class QLineEdit;
 
-// A list report on the report frame: the rows of one slot of ReportProvider as report cards, under
-// the report's own headers, with the range line of the list reports.
+// A report on the report frame that shows one slot of ReportProvider, with the range line of the list
+// reports: it loads the slot with `fetch` (a page that sends more overrides pass) and takes the range
+// the held rows were loaded for.
 template <typename Row>
-class ListReportScreen : public ReportPage {
+class SlotReportPage : public ReportPage {
 public:
     using Slot = const std::optional<ReportSlot<Row>> &(ReportProvider::*)() const;
     using Fetch = QCoro::Task<ReportProvider::Outcome> (ReportProvider::*)(std::optional<ReportRange>);
+
+protected:
+    SlotReportPage(QString title, Fetch fetch, Slot slot, QWidget *parent)
+        : ReportPage(listReportParams(std::move(title)), parent), fetch_(fetch), slot_(slot) {}
+
+    const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
+    QCoro::Task<std::optional<QString>> pass() override {
+        ReportProvider *holder = reports();
+        if (!holder)
+            return nothingToLoad();
+        return (holder->*fetch_)(rangeToSend());
+    }
+    bool hasData() const override { return reports() && slot().has_value(); }
+    std::optional<ReportRange> heldRange() const override { return hasData() ? slot()->range : std::nullopt; }
+
+private:
+    Fetch fetch_;
+    Slot slot_;
+};
+
+// A list report: the rows of its slot as report cards, under the report's own headers.
+template <typename Row>
+class ListReportScreen : public SlotReportPage<Row> {
+public:
+    using typename SlotReportPage<Row>::Fetch;
+    using typename SlotReportPage<Row>::Slot;
 
     RecordListModel<Row> *model() const { return model_; }
     BusinessSummary *summary() const { return summary_; } // null on a report without one
 
 protected:
     ListReportScreen(QString title, Fetch fetch, Slot slot, QWidget *parent)
-        : ReportPage(listReportParams(std::move(title)), parent), fetch_(fetch), slot_(slot) {}
+        : SlotReportPage<Row>(std::move(title), fetch, slot, parent) {}
 
     // Makes the view; the subclass calls it once, last in its constructor. Every card of the report
     // has `lines` lines under its title (the view lays the rows out without making their cards).
@@ -43,18 +71,16 @@ protected:
         model_->setBadges(std::move(badges));
         kit::bindTheme(this, [this] {
             model_->refreshCards();
-            if (reports() && hasData())
-                showSummary(slot()->rows); // the summary's texts
+            if (this->reports() && this->hasData())
+                showSummary(this->slot()->rows); // the summary's texts
         });
-        setRecords(model_);
-        ready();
+        this->setRecords(model_);
+        this->ready();
     }
-    const std::optional<ReportSlot<Row>> &slot() const { return (reports()->*slot_)(); }
     // A summary above the cards: `label` beside what `total` makes of the rows held; call before build.
     void addSummary(QString label, std::function<QString(const QList<Row> &)> total) {
-        summary_ = new BusinessSummary({});
-        summary_->setObjectName(QStringLiteral("reportSummary"));
-        addHeader(new CollectionPanel(summary_, this));
+        summary_ = kit::named(new BusinessSummary({}), "reportSummary");
+        this->addHeader(new CollectionPanel(summary_, this));
         summaryLabel_ = std::move(label);
         summaryTotal_ = std::move(total);
     }
@@ -63,20 +89,12 @@ protected:
             summary_->setParams({appText(summary_, summaryLabel_), summaryTotal_(rows), QString(), true});
     }
 
-    QCoro::Task<std::optional<QString>> pass() override {
-        ReportProvider *holder = reports();
-        if (!holder)
-            return nothingToLoad();
-        return (holder->*fetch_)(rangeToSend());
-    }
-    bool hasData() const override { return reports() && slot().has_value(); }
-    std::optional<ReportRange> heldRange() const override { return hasData() ? slot()->range : std::nullopt; }
     // The model takes the held rows as they change (one insert on a first load; a reload applies only
     // what differs); the cards are made again only when the language changes. A redraw with the rows
     // already shown (a load's start or end, a notice of the holder) neither sums them again nor hands
     // them to the model.
     void redrawData() override {
-        const QList<Row> &rows = slot()->rows;
+        const QList<Row> &rows = this->slot()->rows;
         if (shown_ && rows.size() == shown_->size() &&
             (rows.isEmpty() || rows.constData() == shown_->constData()))
             return;
@@ -92,9 +110,6 @@ private:
     BusinessSummary *summary_ = nullptr;
     QString summaryLabel_;
     std::function<QString(const QList<Row> &)> summaryTotal_;
-
-    Fetch fetch_;
-    Slot slot_;
 };
 
 class BestCustomersReportScreen : public ListReportScreen<BestCustomerRow> {
@@ -140,7 +155,7 @@ struct StockPurchaseGroup {
 QList<StockPurchaseGroup> groupStockPurchases(const QList<StockExpenseRow> &rows, const QString &search,
                                               const std::function<QString(const QString &)> &translate);
 
-class StockPurchasesByCategoryScreen : public ReportPage {
+class StockPurchasesByCategoryScreen : public SlotReportPage<StockExpenseRow> {
     Q_OBJECT
 public:
     explicit StockPurchasesByCategoryScreen(QWidget *parent = nullptr);
@@ -148,9 +163,6 @@ public:
     QLineEdit *searchField() const { return search_; }
 
 protected:
-    QCoro::Task<std::optional<QString>> pass() override;
-    bool hasData() const override;
-    std::optional<ReportRange> heldRange() const override;
     void redrawData() override;
 
 private:
@@ -172,6 +184,3 @@ private:
     GenericListReportView *view_;
     QList<class ReportField *> fields_;
 };
-
-// The values the drill-down shows: a row's "total_value", else its "total_cost_per_item".
-double stockRowValue(const StockExpenseRow &row);

@@ -7,8 +7,10 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
+#include "ui/kit/tappable_card.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
@@ -16,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -25,41 +26,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
 constexpr double catalogueTextScale = 1.0; // the desktop's texts are not scaled
-
-// A tile: a card that opens its report when clicked (or on Enter / Space when focused).
-class ReportCatalogueTile : public QWidget {
-public:
-    ReportCatalogueTile(std::function<void()> onOpen, QWidget *parent)
-        : QWidget(parent), onOpen_(std::move(onOpen)) {
-        setAttribute(Qt::WA_StyledBackground);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpen_)
-            onOpen_();
-    }
-    void keyPressEvent(QKeyEvent *event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-             event->key() == Qt::Key_Space) &&
-            onOpen_) {
-            onOpen_();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> onOpen_;
-};
 
 } // namespace
 
@@ -155,8 +125,7 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     auto *chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     const auto addChip = [this, header, chipRow](std::optional<QString> group) {
-        auto *chip = new QPushButton(header);
-        chip->setObjectName(QStringLiteral("reports-chip"));
+        auto *chip = kit::named(new QPushButton(header), "reports-chip");
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("group", group.value_or(QString()));
@@ -174,8 +143,7 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     headerColumn->addLayout(chipRow);
     column->addWidget(new CollectionPanel(header, content));
 
-    grid_ = new QWidget(content);
-    grid_->setObjectName(QStringLiteral("reports-grid"));
+    grid_ = kit::named(new QWidget(content), "reports-grid");
     gridLayout_ = new QGridLayout(grid_);
     gridLayout_->setContentsMargins(gridMargin, 0, gridMargin, 0);
     gridLayout_->setSpacing(tileSpacing);
@@ -184,8 +152,7 @@ ReportsMainScreen::ReportsMainScreen(QWidget *parent) : QWidget(parent) {
     // stretch after the empty state (the empty state's own stretch takes it while it shows).
     grid_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(grid_);
-    empty_ = new BusinessEmptyState({}, content);
-    empty_->setObjectName(QStringLiteral("reports-empty"));
+    empty_ = kit::named(new BusinessEmptyState({}, content), "reports-empty");
     column->addWidget(empty_, 1);
     column->addStretch(0);
     column->addWidget(new BelvantorFooter(content));
@@ -267,13 +234,13 @@ void ReportsMainScreen::layTiles() {
 
 QWidget *ReportsMainScreen::tile(const Entry &entry) {
     const ColorScheme &c = kit::colors(this);
-    auto *card = new ReportCatalogueTile(
-        [this, entry] {
-            if (Navigator *navigator = Navigator::of(this))
-                navigator->push(PageCatalogue::make(entry.route, entry.title));
-        },
-        grid_);
-    card->setObjectName(QStringLiteral("report-") + entry.route);
+    // A card that opens its report when clicked (or on Enter / Space when focused).
+    const auto open = [this, entry] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(PageCatalogue::make(entry.route, entry.title));
+    };
+    auto *card = kit::named(new TappableCard(open, grid_), QStringLiteral("report-") + entry.route);
+    card->setAttribute(Qt::WA_StyledBackground);
     card->setFixedHeight(tileHeightFor(catalogueTextScale));
     card->setAccessibleName(appText(this, entry.title));
     card->setStyleSheet(
@@ -294,8 +261,7 @@ QWidget *ReportsMainScreen::tile(const Entry &entry) {
     title->setMaximumHeight(QFontMetrics(kit::fontOfSize(15, 700)).lineSpacing() * 3);
     kit::styleLabel(title, c.onSurface, kit::fontOfSize(15, 700));
     texts->addWidget(title);
-    auto *group = kit::plainLabel(appText(this, entry.group), card);
-    group->setObjectName(QStringLiteral("report-tile-group"));
+    auto *group = kit::named(kit::plainLabel(appText(this, entry.group), card), "report-tile-group");
     kit::styleLabel(group, c.onSurfaceVariant, kit::fontOfSize(12));
     texts->addWidget(group);
     texts->addStretch(1);

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
@@ -46,14 +47,13 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     const bool line = params_.filters == FilterStyle::line;
     QList<QWidget *> actions;
     if (line) {
-        dateButton_ = kit::iconButton(reportIcon(ReportIcon::calendar), QString());
-        dateButton_->setObjectName(QStringLiteral("report-date"));
+        dateButton_ = kit::named(kit::iconButton(reportIcon(ReportIcon::calendar), QString()), "report-date");
         connect(dateButton_, &QToolButton::clicked, this, [this] { scope_.launch(pickDates()); });
         actions.append(dateButton_);
     }
     if (!params_.refreshKey.isEmpty()) {
-        refreshButton_ = kit::iconButton(kitIcon(KitIcon::refresh), QString());
-        refreshButton_->setObjectName(params_.refreshKey);
+        refreshButton_ =
+            kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString()), params_.refreshKey);
         connect(refreshButton_, &QToolButton::clicked, this, [this] { refresh(); });
         actions.append(refreshButton_);
     }
@@ -70,8 +70,8 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         row->addWidget(filterIcon_);
         filterLabel_ = kit::wrappedLabel(filter, "reportFilterLine");
         row->addWidget(filterLabel_, 1);
-        clearDate_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), filter);
-        clearDate_->setObjectName(QStringLiteral("report-clear-date"));
+        clearDate_ = kit::named(kit::textButton(QString(), reportIcon(ReportIcon::clear), filter),
+                                "report-clear-date");
         row->addWidget(clearDate_);
         connect(clearDate_, &QPushButton::clicked, this, [this] { setDateRange(std::nullopt); });
         layout->addWidget(new CollectionPanel(filter, this));
@@ -92,23 +92,19 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 
     auto *errorBox = new QWidget;
     auto *errorColumn = kit::column(errorBox, 8);
-    errorNotice_ = new FormNotice({}, errorBox);
-    errorNotice_->setObjectName(QStringLiteral("reportErrorNotice"));
+    errorNotice_ = kit::named(new FormNotice({}, errorBox), "reportErrorNotice");
     errorColumn->addWidget(errorNotice_);
-    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), errorBox);
-    retry_->setObjectName(QStringLiteral("report-retry"));
+    retry_ = kit::named(kit::textButton(QString(), kitIcon(KitIcon::refresh), errorBox), "report-retry");
     connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
     errorColumn->addWidget(retry_, 0, Qt::AlignLeft);
-    errorPanel_ = new CollectionPanel(errorBox, this);
-    errorPanel_->setObjectName(QStringLiteral("reportError"));
+    errorPanel_ = kit::named(new CollectionPanel(errorBox, this), "reportError");
     layout->addWidget(errorPanel_);
 
     stack_ = new QStackedWidget(this);
     auto *box = new QWidget(stack_);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->addStretch(1);
-    notLoaded_ = new BusinessEmptyState({}, box);
-    notLoaded_->setObjectName(QStringLiteral("reportNotLoaded"));
+    notLoaded_ = kit::named(new BusinessEmptyState({}, box), "reportNotLoaded");
     boxLayout->addWidget(notLoaded_);
     boxLayout->addStretch(2);
     stack_->addWidget(box);
@@ -155,6 +151,8 @@ std::optional<ReportRange> ReportPage::rangeToSend() const {
 
 QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std::nullopt; }
 
+bool ReportPage::canLoad() const { return !params_.needsSession || statement::signedIn(auth_); }
+
 void ReportPage::ready() {
     // The figures scroll when the page is lower than they need, so that no part of them (a summary,
     // the empty state) is squeezed under its height; the records scroll in their own view below them.
@@ -168,8 +166,7 @@ void ReportPage::ready() {
             list_->addTrailer(trailer_);
         scroll->setWidget(list_);
     } else {
-        empty_ = new BusinessEmptyState({}, figures_);
-        empty_->setObjectName(QStringLiteral("reportEmpty"));
+        empty_ = kit::named(new BusinessEmptyState({}, figures_), "reportEmpty");
         figuresLayout_->addWidget(empty_);
         figuresLayout_->addStretch(1);
         figuresLayout_->addWidget(new BelvantorFooter(figures_));
@@ -185,6 +182,8 @@ ReportProvider *ReportPage::reports() const { return reports_.get(); }
 QPushButton *ReportPage::clearDateButton() const {
     return filters_ ? filters_->clearDatesButton() : clearDate_;
 }
+
+QComboBox *ReportPage::branchBox() const { return filters_ ? filters_->branchField() : nullptr; }
 
 BusinessEmptyState *ReportPage::emptyState() const { return list_ ? list_->emptyState() : empty_; }
 
@@ -224,6 +223,13 @@ void ReportPage::clearSections() {
 }
 
 void ReportPage::addSection(QWidget *section) { sectionsLayout_->addWidget(section); }
+
+QWidget *ReportPage::addSection(const char *name, const QString &title, const QIcon &icon,
+                                const QList<QWidget *> &lines) {
+    QWidget *section = kit::named(reportSection(this, title, icon, lines), name);
+    addSection(section);
+    return section;
+}
 
 void ReportPage::retranslate() {
     PageAppBar::Params bar = appBar_->params();

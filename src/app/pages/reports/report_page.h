@@ -24,6 +24,7 @@ class CollectionPanel;
 class FormNotice;
 class GenericListReportView;
 class PageAppBar;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -61,6 +62,7 @@ public:
         std::optional<QDate> firstPickable{};     // none: reportFirstDate()
         std::optional<QDate> lastPickable{};      // none: tomorrow on the line, today in the section
         bool followsReports = false;              // reads ReportProvider: loads again when it is replaced
+        bool needsSession = false;                // no load starts without a session
         ReportIcon lineIcon = ReportIcon::filter; // before the line's text
         // The not-loaded state's title when a load found nothing.
         QString notLoadedTitle = QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii.");
@@ -90,6 +92,7 @@ public:
     QLabel *filterLabel() const { return filterLabel_; }    // the line's; null with the section
     QPushButton *clearDateButton() const;                   // "Nadiifi" or "Nadiifi taariikhda"
     ReportFilters *filters() const { return filters_; }     // the section; null with the line
+    QComboBox *branchBox() const;                           // the section's; null with the line
     QProgressBar *progressBar() const { return progress_; }
     CollectionPanel *errorPanel() const { return errorPanel_; }
     FormNotice *errorNotice() const { return errorNotice_; }
@@ -113,8 +116,9 @@ protected:
 
     // One load of the page's report: the outcome of the page's own request.
     virtual QCoro::Task<std::optional<QString>> pass() = 0;
-    // Whether a load may start (by default always: a holder without a token says so itself).
-    virtual bool canLoad() const { return true; }
+    // Whether a load may start: by default, unless the page needs a session and none is open (a holder
+    // without a token says so itself).
+    virtual bool canLoad() const;
     // Whether figures are held; without, the not-loaded state shows in their place.
     virtual bool hasData() const { return true; }
     // The range the held figures were loaded for (none: all time or not known); a page opened over
@@ -156,6 +160,9 @@ protected:
     // figures' groups) stand in the records' column.
     void clearSections();
     void addSection(QWidget *section);
+    // A titled group of label-and-value lines (reportSection) named `name`, added as a section.
+    QWidget *addSection(const char *name, const QString &title, const QIcon &icon,
+                        const QList<QWidget *> &lines);
     void presetBranch(std::optional<qint64> branch) { branch_ = branch; }
     ReportProvider *reports() const;
 

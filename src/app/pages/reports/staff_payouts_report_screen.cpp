@@ -5,12 +5,11 @@
 #include "data/account/auth_provider.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/report_icons.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
-#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -27,12 +26,9 @@ ReportPage::Params payoutsParams() {
 
 StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage(payoutsParams(), parent) {
     setObjectName(QStringLiteral("StaffPayoutsReportScreen"));
-    total_ = new QLabel;
-    total_->setObjectName(QStringLiteral("payouts-total"));
-    totalSection_ = reportSection(this, QStringLiteral("Wadarta Guud Ee La Bixiyay"),
-                                  kitIcon(KitIcon::barChart), {total_});
-    totalSection_->setObjectName(QStringLiteral("payouts-summary"));
-    addSection(totalSection_);
+    total_ = kit::named(new QLabel, "payouts-total");
+    totalSection_ = addSection("payouts-summary", QStringLiteral("Wadarta Guud Ee La Bixiyay"),
+                               kitIcon(KitIcon::barChart), {total_});
 
     model_ = new RecordListModel<StaffPayoutRow>(
         [this](const StaffPayoutRow &row) {
@@ -52,8 +48,6 @@ StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage
     setRecords(model_);
     ready();
 }
-
-QComboBox *StaffPayoutsReportScreen::branchBox() const { return filters()->branchField(); }
 
 void StaffPayoutsReportScreen::prepareFirstShow() {
     // The owner starts at the branch chosen on the home page; anyone else at their own (the frame).

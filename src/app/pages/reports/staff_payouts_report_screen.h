@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class QComboBox;
 class QLabel;
 
 // The money paid out of the workers' wallets over a range (this month to today at first), with the
@@ -18,7 +17,6 @@ class StaffPayoutsReportScreen : public ReportPage {
 public:
     explicit StaffPayoutsReportScreen(QWidget *parent = nullptr);
 
-    QComboBox *branchBox() const;
     QLabel *totalLabel() const { return total_; }
     RecordListModel<StaffPayoutRow> *model() const { return model_; }
 

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/named.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,21 +30,15 @@ ReportFilters::ReportFilters(QWidget *parent) : QWidget(parent) {
     auto *branchColumn = kit::column(branchBox_, 4, {0, 0, 0, 16});
     branchLabel_ = new QLabel(branchBox_);
     branchColumn->addWidget(branchLabel_);
-    branch_ = new QComboBox(branchBox_);
-    kit::keepWheelForScrolling(branch_);
-    branch_->setObjectName(QStringLiteral("report-branch"));
-    branch_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    branch_->setMinimumContentsLength(8);
+    branch_ = kit::named(new QComboBox(branchBox_), "report-branch");
+    statement::setUpChoice(branch_);
     branch_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (auto *list = qobject_cast<QListView *>(branch_->view()))
-        list->setTextElideMode(Qt::ElideRight);
     branchColumn->addWidget(branch_);
     column_->addWidget(branchBox_);
-    date_ = kit::outlinedButton(QString(), reportIcon(ReportIcon::calendar), body);
-    date_->setObjectName(QStringLiteral("report-date"));
+    date_ = kit::named(kit::outlinedButton(QString(), reportIcon(ReportIcon::calendar), body), "report-date");
     column_->addWidget(date_);
-    clear_ = kit::textButton(QString(), reportIcon(ReportIcon::clear), body);
-    clear_->setObjectName(QStringLiteral("report-clear-dates"));
+    clear_ =
+        kit::named(kit::textButton(QString(), reportIcon(ReportIcon::clear), body), "report-clear-dates");
     column_->addWidget(clear_, 0, Qt::AlignLeft);
     section_ = new FormSection({QString(), QString(), reportIcon(ReportIcon::filter), body}, this);
     outer->addWidget(section_);
@@ -101,13 +96,11 @@ void ReportFilters::refresh() {
 
 ReportSearchRow::ReportSearchRow(Params params, QWidget *parent) : QWidget(parent) {
     auto *row = kit::row(this, 4);
-    field_ = new QLineEdit(this);
-    field_->setObjectName(QString::fromLatin1(params.fieldName));
+    field_ = kit::named(new QLineEdit(this), params.fieldName);
     kit::addSearchGlass(field_);
     field_->setMinimumHeight(params.fieldHeight);
     row->addWidget(field_, 1);
-    clear_ = kit::iconButton(kitIcon(KitIcon::close), QString(), this);
-    clear_->setObjectName(QString::fromLatin1(params.clearName));
+    clear_ = kit::named(kit::iconButton(kitIcon(KitIcon::close), QString(), this), params.clearName);
     row->addWidget(clear_);
     connect(clear_, &QToolButton::clicked, this, [this, onSearch = params.onSearch] {
         field_->clear();
@@ -128,5 +121,13 @@ ReportSearchRow::ReportSearchRow(Params params, QWidget *parent) : QWidget(paren
 namespace statement {
 
 bool signedIn(const AuthProvider *auth) { return auth && auth->isSignedIn(); }
+
+void setUpChoice(QComboBox *field) {
+    kit::keepWheelForScrolling(field);
+    field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    field->setMinimumContentsLength(8);
+    if (auto *list = qobject_cast<QListView *>(field->view()))
+        list->setTextElideMode(Qt::ElideRight);
+}
 
 } // namespace statement

@@ -93,4 +93,7 @@ private:
 namespace statement {
 // A session is open.
 bool signedIn(const AuthProvider *auth);
+// Sets up a drop-down of the filters (a branch, an account): the wheel scrolls the page, and a long
+// name is cut at the end, in the field and in its list.
+void setUpChoice(QComboBox *field);
 } // namespace statement

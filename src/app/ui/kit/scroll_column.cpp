@@ -30,4 +30,12 @@ void clearScroll(QScrollArea *scroll) {
     styleScrollBars(scroll);
 }
 
+ScrollColumn seeThroughColumn(QWidget *parent, const QMargins &margins, int spacing) {
+    const ScrollColumn made = scrollColumn(parent, margins, spacing);
+    made.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    made.scroll->viewport()->setAutoFillBackground(false);
+    made.body->setAutoFillBackground(false); // after setWidget, which turns it on
+    return made;
+}
+
 } // namespace kit

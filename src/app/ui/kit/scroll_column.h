@@ -20,4 +20,7 @@ ScrollColumn scrollColumn(QWidget *parent, const QMargins &margins, int spacing)
 // Makes `scroll` show what lies behind it: frameless, its widget at the area's width, no horizontal
 // scroll bar, the area (and the scroll areas inside it) transparent, with the kit's scroll bars.
 void clearScroll(QScrollArea *scroll);
+// As scrollColumn, scrolling down only and painting nothing behind the body: the page's own
+// background (a panel's colour, a gradient) shows through.
+ScrollColumn seeThroughColumn(QWidget *parent, const QMargins &margins, int spacing);
 } // namespace kit
