@@ -162,13 +162,31 @@ QList<Token> tokensOf(const QString &source) {
 }
 
 // The literal second arguments of appText, appTextForLanguage and textFollowsTheme: "text", u"text" or
-// QStringLiteral("text"), each possibly split into adjacent literals.
+// QStringLiteral("text"), each possibly split into adjacent literals; and every literal passed to a form
+// page's setSourceTitles.
 QStringList literalTexts(const QList<Token> &tokens) {
     QStringList texts;
     const auto is = [&tokens](qsizetype at, Token::Kind kind, QStringView text = {}) {
         return at < tokens.size() && tokens[at].kind == kind && (text.isNull() || tokens[at].text == text);
     };
+    // Every literal among a call's arguments, to its closing parenthesis (both sides of a choice).
+    const auto allLiterals = [&](qsizetype at) {
+        for (int depth = 0; at < tokens.size(); ++at) {
+            const QString &t = tokens[at].text;
+            if (tokens[at].kind == Token::string)
+                texts << t;
+            else if (tokens[at].kind == Token::punctuation && t == u"(")
+                ++depth;
+            else if (tokens[at].kind == Token::punctuation && t == u")" && --depth == 0)
+                return;
+        }
+    };
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        // A form page's titles are source texts the page translates itself.
+        if (is(i, Token::identifier, u"setSourceTitles") && is(i + 1, Token::punctuation, u"(")) {
+            allLiterals(i + 1);
+            continue;
+        }
         if (!(is(i, Token::identifier, u"appText") || is(i, Token::identifier, u"appTextForLanguage") ||
               is(i, Token::identifier, u"textFollowsTheme")) ||
             !is(i + 1, Token::punctuation, u"("))
@@ -250,6 +268,8 @@ private slots:
                    "appTextForLanguage(language, QStringLiteral(\"Haa\"));\n"
                    "kit::textFollowsTheme(label, QStringLiteral(\"Xir\"), &ColorScheme::primary, font);\n"
                    "appText(this, title_);\n"
+                   "page_->setSourceTitles(editing ? QStringLiteral(\"Beddel\") : QStringLiteral(\"Cusub\"),\n"
+                   "                       QStringLiteral(\"Xog\"));\n"
                    "char quote = '\"';\n");
         file.close();
         QStringList found;
@@ -258,7 +278,8 @@ private slots:
         QCOMPARE(found,
                  (QStringList{QStringLiteral("Keydi"), QStringLiteral("Dalab \"{v0}\"\nsocda \U0001F680"),
                               QString::fromUtf16(u"Cilad \u00B7 x"), QStringLiteral("Haa"),
-                              QStringLiteral("Xir")}));
+                              QStringLiteral("Xir"), QStringLiteral("Beddel"), QStringLiteral("Cusub"),
+                              QStringLiteral("Xog")}));
     }
 
     // A table is packed at compile time into one run of characters: every key and value reads back
