@@ -44,19 +44,11 @@ public:
     // The process's command line split into its arguments, the program first; none when it cannot
     // be split.
     virtual std::optional<std::vector<NativeArgument>> commandLine() = 0;
-
-    // The folder of the running program's file, in UTF-8; empty when it cannot be told.
-    virtual std::string programFolder() = 0;
-    // Loads the library `file` (UTF-8) ahead of its use and keeps it loaded, so that a later load of
-    // the same file finds it done; a file that cannot be loaded is left to that later load, which
-    // reports it. Called on a worker thread.
-    virtual void preloadLibrary(const std::string &file) = 0;
 };
 
 // Linux: the process already writes to its parent's terminal (attaching succeeds, no console is ever
 // made); there is no COM; there is no title-bar setting (the window manager draws the title bar and
-// nothing is set); the command line is `argv`, copied when this is made; the program's folder is read
-// from /proc/self/exe; a library is preloaded with dlopen and never closed.
+// nothing is set); the command line is `argv`, copied when this is made.
 class LinuxHostPlatform : public HostPlatform {
 public:
     LinuxHostPlatform(int argc, char **argv);
@@ -72,8 +64,6 @@ public:
     std::optional<std::uint32_t> appsUseLightTheme() override { return std::nullopt; }
     void setDarkTitleBar(std::uintptr_t, bool) override {}
     std::optional<std::vector<NativeArgument>> commandLine() override { return arguments_; }
-    std::string programFolder() override;
-    void preloadLibrary(const std::string &file) override;
 
 private:
     std::vector<NativeArgument> arguments_;
@@ -104,9 +94,6 @@ public:
         titleBarWindows.push_back(window);
     }
     std::optional<std::vector<NativeArgument>> commandLine() override { return arguments; }
-    std::string programFolder() override { return folder; }
-    // Kept apart from `calls`: it comes from another thread, in no fixed order with the others.
-    void preloadLibrary(const std::string &file) override { preloaded.push_back(file); }
 
     bool parentConsole = false;
     bool debugger = false;
@@ -116,10 +103,7 @@ public:
     std::optional<std::uint32_t> lightThemeValue;
     std::optional<std::vector<NativeArgument>> arguments = std::vector<NativeArgument>{};
 
-    std::string folder;
-
     std::vector<std::string> calls;
-    std::vector<std::string> preloaded;
     std::vector<std::uintptr_t> titleBarWindows;
 
 private:

@@ -12,14 +12,11 @@
 #include <platform/private_files.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QStandardPaths>
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string>
-#include <thread>
 
 namespace {
 
@@ -40,12 +37,6 @@ int runHost(HostPlatform &platform, const char *programName, const QString &data
     platform.startCom();
     EngineProject project = EngineProject::inFolder(dataFolder);
     project.entryPointArguments = CommandLineArguments(platform);
-    // Loading the application file (mapping it and the libraries it needs, binding its relocations,
-    // running its initialisers) needs no Qt application: a worker thread does it while this thread
-    // makes the application and the window, whose own load of the file then finds it loaded.
-    const std::string applicationFile =
-        QDir(QString::fromStdString(platform.programFolder())).filePath(project.applicationPath).toStdString();
-    std::jthread preload([&platform, applicationFile] { platform.preloadLibrary(applicationFile); });
 
     int qtArgumentCount = 1;
     char *qtArguments[] = {const_cast<char *>(programName), nullptr};
@@ -73,7 +64,6 @@ int runHost(HostPlatform &platform, const char *programName, const QString &data
     FirstFrameProbe firstFrame(window.get());
     if (!qEnvironmentVariableIsEmpty("QUORVANE_EXIT_ON_FIRST_FRAME"))
         QCoreApplication::instance()->installEventFilter(&firstFrame);
-    preload.join();
     if (!window->openWindow(QStringLiteral("quorvane_app"), QPoint(10, 10), QSize(1280, 720)))
         return 1;
     window->setQuitWhenClosed(true);

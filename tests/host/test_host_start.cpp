@@ -24,8 +24,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <string>
 #include <typeindex>
@@ -307,32 +305,6 @@ private slots:
             platform.arguments->push_back(argument.toStdString());
         QCOMPARE(runHost(platform, "quorvane_app", QStringLiteral(QUORVANE_HOST_PROBE_FOLDER)), exitCode);
         QCOMPARE(platform.calls, calls);
-        // The application file was loaded ahead, once, whether its entry then succeeded or not.
-        QCOMPARE(platform.preloaded, std::vector<std::string>{QUORVANE_HOST_PROBE_FOLDER "/app.so"});
-    }
-
-    void aRelativeApplicationFolderIsReadFromTheProgramsFolder() {
-        ScriptedHostPlatform platform;
-        platform.folder = "/programs/quorvane";
-        platform.arguments = std::vector<NativeArgument>{std::string("quorvane_app")};
-        // Neither folder holds the file: the window's own load fails and reports it, as before.
-        QCOMPARE(runHost(platform, "quorvane_app", QStringLiteral("no-such-folder")), 1);
-        QCOMPARE(platform.preloaded, std::vector<std::string>{"/programs/quorvane/no-such-folder/app.so"});
-    }
-
-    void theLinuxPlatformPreloadsALibraryAndKeepsIt() {
-        const int argc = 1;
-        char name[] = "quorvane_app";
-        char *argv[] = {name, nullptr};
-        LinuxHostPlatform platform(argc, argv);
-        QCOMPARE(QString::fromStdString(platform.programFolder()), QCoreApplication::applicationDirPath());
-        const std::string file = QUORVANE_HOST_PROBE_FOLDER "/app.so";
-        platform.preloadLibrary(file);
-        void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        QVERIFY(handle);
-        dlclose(handle);
-        // A file that is not there is left to the real load to report.
-        platform.preloadLibrary(QUORVANE_HOST_PROBE_FOLDER "/no-such-file.so");
     }
 };
 
