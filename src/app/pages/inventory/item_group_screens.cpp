@@ -143,11 +143,7 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
     form_->addText(groupNameField,
                    {.label = QStringLiteral("Magaca Qaybta"),
                     .icon = itemGroupIcon(),
-                    .rule = [](const QString &text) -> std::optional<QString> {
-                        if (text.trimmed().isEmpty())
-                            return QStringLiteral("Fadlan geli magaca qaybta.");
-                        return std::nullopt;
-                    },
+                    .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca qaybta.")),
                     .objectName = QStringLiteral("inventory-category-name")},
                    group_ ? group_->name : QString());
     form_->setSubmit(group_ ? QStringLiteral("Keydi isbeddelka") : QStringLiteral("Keydi"),

@@ -150,11 +150,7 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
     form_->addText(productNameField,
                    {.label = QStringLiteral("Magaca alaabta"),
                     .icon = productPageIcon(),
-                    .rule = [](const QString &text) -> std::optional<QString> {
-                        if (text.trimmed().isEmpty())
-                            return QStringLiteral("Fadlan geli magaca alaabta.");
-                        return std::nullopt;
-                    },
+                    .rule = FormController::notBlank(QStringLiteral("Fadlan geli magaca alaabta.")),
                     .objectName = QStringLiteral("product-name")},
                    product_ ? product_->name : QString());
     form_->addText(productCostField,

@@ -218,11 +218,7 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
     form_->addText(supplierNameField,
                    {.label = QStringLiteral("Magaca iibiyaha"),
                     .icon = kitIcon(KitIcon::store),
-                    .rule = [](const QString &text) -> std::optional<QString> {
-                        if (text.trimmed().isEmpty())
-                            return QStringLiteral("Fadlan gali magaca");
-                        return std::nullopt;
-                    }},
+                    .rule = FormController::notBlank(QStringLiteral("Fadlan gali magaca"))},
                    supplier_ ? supplier_->name : QString());
     form_->addText(supplierPhoneField,
                    {.label = QStringLiteral("Telefonka"),
