@@ -22,7 +22,7 @@
 
 namespace {
 
-// A field's object name: the one its spec gives, else the field's name followed by "Field".
+// A field's object name: the one given where the field was added, else the field's name followed by "Field".
 QString fieldObjectName(const QString &field, const QString &given) {
     return given.isEmpty() ? field + QStringLiteral("Field") : given;
 }
