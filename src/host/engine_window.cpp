@@ -29,6 +29,8 @@ bool EngineWindow::openWindow(const QString &title, QPoint origin, QSize size) {
 
 bool EngineWindow::onWindowCreated() {
     application_.setFileName(QDir(QCoreApplication::applicationDirPath()).filePath(project_.applicationPath));
+    // Into the global scope: the modules the application loads later (its pages) bind to its classes.
+    application_.setLoadHints(QLibrary::ExportExternalSymbolsHint);
     const QByteArray name =
         project_.entryPointName.isEmpty() ? QByteArray(QUORVANE_APP_ENTRY) : project_.entryPointName;
     const auto entry = reinterpret_cast<decltype(&quorvane_app_main)>(application_.resolve(name.constData()));

@@ -108,6 +108,28 @@ private slots:
         QCOMPARE(window.centralWidget()->objectName(), QString("appFrame"));
     }
 
+    // The pages come from their module beside app.so, loaded by the application when it first needs
+    // them, and fill the application's own page catalogue. The test calls two of app.so's functions by
+    // their C++ names: pagesModule() and PageCatalogue::has(const QString &).
+    void thePagesModuleFillsTheApplicationsCatalogue() {
+        const QString hostDir = QFileInfo(QStringLiteral(QUORVANE_HOST_PATH)).absolutePath();
+        QLibrary library(hostDir + QStringLiteral("/data/app.so"));
+        library.setLoadHints(QLibrary::ExportExternalSymbolsHint); // as the host loads it
+        struct Table {
+            void (*registerPages)();
+            QWidget *(*makeAccountPage)(const void *choice, QWidget *parent);
+        };
+        const auto pages = reinterpret_cast<const Table &(*)()>(library.resolve("_Z11pagesModulev"));
+        const auto has = reinterpret_cast<bool (*)(const QString &)>(library.resolve("_ZN13PageCatalogue3hasERK7QString"));
+        QVERIFY2(pages && has, qPrintable(library.errorString()));
+        const QString customerList = QStringLiteral("CustomerListScreen");
+        QVERIFY(!has(customerList));
+        const Table &table = pages();
+        QVERIFY(table.makeAccountPage);
+        table.registerPages();
+        QVERIFY(has(customerList));
+    }
+
     void hostOpensItsWindowAndStaysUp() {
         QProcess host;
         host.setProcessChannelMode(QProcess::ForwardedChannels);

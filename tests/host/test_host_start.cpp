@@ -8,6 +8,7 @@
 #include "host_start.h"
 #include "plugin_registration.h"
 #include "run_host.h"
+#include "shell/app_entry.h"
 
 #include <platform/connectivity.h>
 #include <platform/document_picker.h>
@@ -25,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -218,6 +220,8 @@ private slots:
         QCOMPARE(frame->geometry(), window.rect());
         // The facilities were registered before the application built its frame.
         QCOMPARE(registrar.plugins.size(), std::size_t(11));
+        // The application is in the global scope, where the modules it loads later find its classes.
+        QVERIFY(dlsym(RTLD_DEFAULT, QUORVANE_APP_ENTRY));
 
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -11,7 +11,7 @@
 #include "data/settings/theme_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
-#include "shell/page_registry.h"
+#include "shell/pages_module.h"
 #include "shell/session_clean_up.h"
 #include "shell/state_holders.h"
 #include "ui/navigation/navigator.h"
@@ -43,7 +43,7 @@ public:
         updates = new UpdateService(window.get());
         registry = new Registry(window.get());
         registerStateHolders(*registry, updates);
-        registerPages();
+        pagesModule().registerPages();
         installSessionCleanUp();
         registry->attachTo(window.get());
         theme = registry->read<ThemeProvider>();

@@ -11,7 +11,9 @@
 //   phone_regions  core/phone_regions_abi.h, core/phone_regions.cpp -> src/modules/phone_regions.cpp
 //   lottie         ui/media/lottie_module.h, ui/media/lottie_view.cpp -> src/modules/lottie.cpp
 //   svg            ui/media/svg_module.h, ui/media/svg_module.cpp  -> src/modules/svg.cpp
-// A module is declared in src/modules/CMakeLists.txt (quorvane_app_module).
+//   pages          shell/pages_module.h, src/app/link/pages_from_module.cpp -> src/app/pages
+// A module is declared in src/modules/CMakeLists.txt (quorvane_app_module); the pages module, which
+// needs app.so, in src/app/CMakeLists.txt.
 namespace modules {
 
 // Where the modules are: by default the folder of the library holding this code (the program's data

@@ -8,7 +8,7 @@
 #include "data/settings/theme_provider.h"
 #include "shell/access_gates.h"
 #include "shell/notification_bindings.h"
-#include "shell/page_registry.h"
+#include "shell/pages_module.h"
 #include "shell/session_clean_up.h"
 #include "shell/splash_screen.h"
 #include "shell/state_holders.h"
@@ -30,7 +30,7 @@ MyApp::MyApp(QWidget *parent)
     registerStateHolders(*registry_, updateService_);
     // The splash opens no page: the catalogue is filled once the first frame is on screen.
     first_frame::runWhenShown(this, [] {
-        registerPages();
+        pagesModule().registerPages();
         // The business sign-out returns to the account-state router.
         PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) { return new Wrapper; });
     });

@@ -5,14 +5,8 @@
 #include "data/account/auth_provider.h"
 #include "data/home/dashboard_provider.h"
 #include "data/settings/theme_provider.h"
-#include "pages/account/complete_profile_screen.h"
-#include "pages/account/login_screen.h"
-#include "pages/account/re_verification_screen.h"
-#include "pages/account/status_screen.h"
-#include "pages/account/verification_notice_screens.h"
-#include "pages/home/home_screen.h"
-#include "pages/marketplace/customer_main_screen.h"
 #include "shell/notification_landing.h"
+#include "shell/pages_module.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_status_body.h"
 #include "ui/kit/kit_icons.h"
@@ -214,30 +208,12 @@ void Wrapper::showChoice(const WrapperChoice &choice, const QString &landingKey)
 }
 
 QWidget *Wrapper::build(const WrapperChoice &choice, QWidget *parent) {
-    using Page = WrapperChoice::Page;
-    switch (choice.page) {
-    case Page::Login:
-        return new LoginScreen(parent);
-    case Page::Home:
-        return new HomeScreen(parent);
-    case Page::CustomerMain:
-        return new CustomerMainScreen(parent);
-    case Page::ConnectionRequired:
+    if (choice.page == WrapperChoice::Page::ConnectionRequired)
         return new ConnectionRequiredPage(auth_, parent);
-    case Page::VerificationRejected:
-        return new VerificationRejectedScreen(choice.text, parent);
-    case Page::VerificationPending:
-        return new VerificationPendingScreen(parent);
-    case Page::CompleteProfile:
-        return new CompleteProfileScreen(parent);
-    case Page::ReVerification:
-        return new ReVerificationScreen(parent);
-    case Page::Status:
-        return new StatusScreen(choice.text, parent);
-    default: {
-        auto *page = new PlaceholderPage(placeholderTitle(choice), parent);
-        page->addSignOut();
-        return page;
-    }
-    }
+    if (const auto make = pagesModule().makeAccountPage)
+        if (QWidget *page = make(choice, parent))
+            return page;
+    auto *page = new PlaceholderPage(placeholderTitle(choice), parent);
+    page->addSignOut();
+    return page;
 }

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers every subsystem's pages in the page catalogue. Safe to call more than once.
-void registerPages();
