@@ -4,6 +4,7 @@
 // with 1, showing nothing, when the application is missing or its entry point fails. Most starts run
 // a copy of the host beside a stand-in application that writes what it was given.
 #include "shell/app_entry.h"
+#include "shell/pages_module.h"
 #include "test_main.h"
 
 #include <QDir>
@@ -115,16 +116,12 @@ private slots:
         const QString hostDir = QFileInfo(QStringLiteral(QUORVANE_HOST_PATH)).absolutePath();
         QLibrary library(hostDir + QStringLiteral("/data/app.so"));
         library.setLoadHints(QLibrary::ExportExternalSymbolsHint); // as the host loads it
-        struct Table {
-            void (*registerPages)();
-            QWidget *(*makeAccountPage)(const void *choice, QWidget *parent);
-        };
-        const auto pages = reinterpret_cast<const Table &(*)()>(library.resolve("_Z11pagesModulev"));
+        const auto pages = reinterpret_cast<decltype(&pagesModule)>(library.resolve("_Z11pagesModulev"));
         const auto has = reinterpret_cast<bool (*)(const QString &)>(library.resolve("_ZN13PageCatalogue3hasERK7QString"));
         QVERIFY2(pages && has, qPrintable(library.errorString()));
         const QString customerList = QStringLiteral("CustomerListScreen");
         QVERIFY(!has(customerList));
-        const Table &table = pages();
+        const PagesModule &table = pages();
         QVERIFY(table.makeAccountPage);
         table.registerPages();
         QVERIFY(has(customerList));
