@@ -569,6 +569,11 @@ private slots:
                                          << "cards" << true << true << false;
         QTest::newRow("cards after a failed load") << 5 << false << false << true << "boom"
                                                    << "cards" << false << false << false;
+        // A refresh or search that failed over kept rows leaves nothing pending: no notice.
+        QTest::newRow("cards after a failed refresh") << 5 << false << false << false << "boom"
+                                                      << "cards" << false << false << false;
+        QTest::newRow("search typed, then abandoned") << 5 << false << false << false << ""
+                                                      << "cards" << false << false << false;
         QTest::newRow("next page loading") << 5 << false << true << true << ""
                                            << "cards" << false << false << true;
     }

@@ -305,7 +305,7 @@ private slots:
     }
 
     // Every notice of the branches reloads the first page with the search typed; a failed load shows
-    // its error with a retry.
+    // its error with a retry, and no notice of a pending search over the rows it kept.
     void theBranchesReloadAndAFailureOffersARetry() {
         testing::AppFixture fx;
         ListFrame list(fx);
@@ -318,6 +318,8 @@ private slots:
         QCOMPARE(list.listReads().last().query.queryItemValue("page"), QString("1"));
         QTRY_VERIFY(list.shell()->errorRow()->isVisible());
         QCOMPARE(list.rows(), 15); // the rows already shown stay
+        // Nothing is pending any more: the rows are not said to wait for a newer search.
+        QVERIFY(!list.shell()->noticeBox()->isVisible());
         fx.grab("customer_list_error");
         QTest::mouseClick(list.shell()->retryButton(), Qt::LeftButton);
         QVERIFY(list.settled());

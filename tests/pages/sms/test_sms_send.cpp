@@ -441,7 +441,8 @@ private slots:
     }
 
     // Typing: one read 350 ms after the last key, the previous results kept meanwhile and said so;
-    // a search of blanks sends none; an older search's late answer never lands.
+    // a search of blanks sends none; an older search's late answer never lands; a failed one leaves
+    // its rows without the notice.
     void searching() {
         SendFrame f;
         SmsCustomerPickerDialog *picker = f.openPicker();
@@ -488,6 +489,15 @@ private slots:
         f.fx.settle();
         QVERIFY(picker->model()->rowOfId(901) < 0);
         QVERIFY(picker->model()->rowOfId(201) >= 0);
+
+        // A search that fails keeps the rows but leaves nothing pending: no notice.
+        f.fx.service.once("GET", "/customers", Response::json(500, Json{{"message", "boom"}}));
+        picker->searchField()->lineEdit()->setText(QStringLiteral("Cali"));
+        picker->submitSearch();
+        QVERIFY(QTest::qWaitFor([&] { return picker->error().has_value(); }));
+        f.fx.settle();
+        QVERIFY(!picker->results().isEmpty());
+        QVERIFY(!picker->previousNotice()->isVisibleTo(picker));
     }
 
     // "Dooro natiijooyinka oo dhan" walks every page in order with a growing counter; "Jooji" during

@@ -370,7 +370,7 @@ void SmsCustomerPickerDialog::refresh() {
     previous_->setText(
         appText(this, QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.")));
     kit::styleLabel(previous_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    previous_->setVisible(!loaded_ && !results_.isEmpty());
+    previous_->setVisible(loading_ && !loaded_ && !results_.isEmpty()); // a newer read pending
     errorLabel_->setText(error_ ? appText(this, *error_) : QString());
     kit::styleLabel(errorLabel_, colors.error, kit::font(TextStyle::bodyMedium));
     errorLabel_->setVisible(error_.has_value());

@@ -599,8 +599,9 @@ void ListPageShell::setState(State state) {
 void ListPageShell::applyState() {
     const int rows = rowCount();
     progress_->setVisible(view_ != nullptr && state_.loading && rows > 0);
-    notice_->parentWidget()->setVisible(view_ != nullptr && rows > 0 &&
-                                        (!state_.confirmed || state_.loading));
+    // Only while a newer load is pending behind the rows kept: a load that failed leaves nothing
+    // pending, whether or not its first page ever came.
+    notice_->parentWidget()->setVisible(view_ != nullptr && rows > 0 && state_.loading);
     const QString error =
         state_.error.isEmpty() || params_.errorAsGiven ? state_.error : appErrorText(this, state_.error);
     const bool footerMode = !params_.loadMoreLabel.isEmpty();

@@ -37,7 +37,8 @@ class PageAppBar;
 
 // The frame of a long list page, from the top: the app bar (title centred, a refresh button), the
 // search field, a thin progress bar while a load runs over rows already shown, the notice that the
-// rows shown are the previous results while a new search is unconfirmed, the error row with its
+// rows shown are the previous results while a newer load is pending behind them (not after it
+// failed), the error row with its
 // retry, and the list itself: the record cards of the model (RecordListView), or a spinner while the
 // first page loads, or the error state (a failed load with no cards: crossed-out cloud, the error and
 // the retry; never the empty state), or the empty state; a small spinner under the cards while the
@@ -139,7 +140,7 @@ public:
         QWidget *filters = nullptr;
         // Shown above the search field (the page's heading and its actions); the shell takes it over.
         QWidget *header = nullptr;
-        // The text of the notice over unconfirmed rows.
+        // The text of the notice over rows kept while a newer load is pending.
         QString previousResultsNotice =
             QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
         QString retryLabel = QStringLiteral("Dib u tijaabi");
