@@ -670,6 +670,55 @@ private slots:
         QVERIFY(!QUrl::fromPercentEncoding(o.launcher->launched.first().toEncoded())
                      .contains(QStringLiteral("Halkan")));
     }
+
+    // ---- rows rebuilt inside their own signal ----
+
+    // A sheet rebuilt while one of its row's buttons is still in its press (a change of language
+    // from its own signal) keeps that row alive until the press is over: the row leaves the sheet
+    // at once and is deleted on the next turn of the event loop.
+    void aRowOutlivesARebuildInsideItsOwnSignal_data() {
+        QTest::addColumn<bool>("cart"); // true: the cart sheet's minus; false: the choose-tailor "Dooro"
+        QTest::newRow("cart sheet") << true;
+        QTest::newRow("choose-tailor sheet") << false;
+    }
+    void aRowOutlivesARebuildInsideItsOwnSignal() {
+        QFETCH(bool, cart);
+        Ordering o;
+        QPointer<QAbstractButton> button;
+        QPointer<QWidget> sheet;
+        if (cart) {
+            o.add(shopItem(2, "Khamiis Cad", Json(25), "Sahra", "0612345678"), 2);
+            CartBottomSheet *opened = o.openCart();
+            QVERIFY(opened);
+            sheet = opened;
+            button = opened->lineRows().at(0)->findChild<QAbstractButton *>(QStringLiteral("cartLineMinus"));
+        } else {
+            QVERIFY(o.loadTailors());
+            o.scope.launch(ChooseTailorBottomSheet::show(
+                o.home, new ChooseTailorBottomSheet(std::nullopt, true, std::nullopt, std::nullopt)));
+            ChooseTailorBottomSheet *opened = o.readySheet();
+            QVERIFY(opened);
+            sheet = opened;
+            button = opened->chooseButtons().at(0);
+        }
+        QVERIFY(button);
+        bool rebuilt = false;
+        bool aliveInSignal = false;
+        connect(button, &QAbstractButton::pressed, button, [&] {
+            o.fx.theme->setLanguage(QStringLiteral("en"));
+            rebuilt = true;
+            aliveInSignal = button && !sheet->isAncestorOf(button);
+        });
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(rebuilt);
+        QVERIFY(aliveInSignal); // out of the sheet, not deleted
+        QTRY_VERIFY(!button); // gone on a later turn
+        QVERIFY(sheet);
+        if (cart)
+            QCOMPARE(qobject_cast<CartBottomSheet *>(sheet.data())->lineRows().size(), 1);
+        else
+            QVERIFY(!qobject_cast<ChooseTailorBottomSheet *>(sheet.data())->chooseButtons().isEmpty());
+    }
 };
 
 QUORVANE_TEST(TestMarketOrdering)

@@ -180,7 +180,8 @@ void CartBottomSheet::redraw() {
                               .arg(kit::css(marketHue(MarketHue::lightBlue, this), 0.15),
                                    kit::css(marketHue(MarketHue::lightBlue, this))));
 
-    delete listBody_;
+    // The rows drawn last go on the next turn: this rebuild may run inside one of their signals.
+    kit::retireLater(listBody_);
     rows_.clear();
     listBody_ = new QWidget;
     auto *body = new QVBoxLayout(listBody_);

@@ -313,7 +313,8 @@ void ChooseTailorBottomSheet::redraw() {
     kit::styleLabel(includeHint_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     includeHost_->setVisible(!loadingMeasurement_ && myMeasurement_.has_value());
 
-    delete listBody_;
+    // The rows drawn last go on the next turn: this rebuild may run inside one of their signals.
+    kit::retireLater(listBody_);
     chooseButtons_.clear();
     listBody_ = new QWidget;
     auto *body = new QVBoxLayout(listBody_);

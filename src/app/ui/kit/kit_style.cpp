@@ -376,4 +376,12 @@ void setPrefixText(QLineEdit *edit, const QString &text) {
     });
 }
 
+void retireLater(QWidget *widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 } // namespace kit

@@ -109,4 +109,9 @@ void addSearchGlass(QLineEdit *edit);
 // (checked), so that a row of chips shows which choice holds. Call again on a theme change.
 void styleChoiceChip(QPushButton *chip);
 
+// Takes a block of rows out of the page at once (hidden, no longer a child of its parent, so that no
+// layout or search finds it) and deletes it on the next turn of the event loop: a rebuild may run
+// inside a signal of one of its own rows, which must outlive that signal. Null does nothing.
+void retireLater(QWidget *widget);
+
 } // namespace kit
