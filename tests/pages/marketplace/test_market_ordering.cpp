@@ -26,10 +26,15 @@
 #include <platform/url_launcher.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 using fake::Json;
 using fake::Response;
@@ -283,6 +288,75 @@ private slots:
         QTRY_COMPARE(missing->picture()->state(), ItemPictureBox::State::failed);
         if (const QString folder = orderingShots(); !folder.isEmpty())
             o.fx.window->grab().save(folder + QStringLiteral("/item-page-missing-picture.png"));
+    }
+
+    // The item page's picture fills its box whatever its size (a small one scaled up smoothly, a
+    // large one down), cut from the bottom and equally from both sides: its top centre always shows,
+    // in a wide window and in a narrow one.
+    void theItemPagePictureFillsItsBox_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("windowWidth");
+        QTest::newRow("48 px, wide window") << QSize(48, 48) << 1280;
+        QTest::newRow("48 px, narrow window") << QSize(48, 48) << 420;
+        QTest::newRow("wide picture, narrow window") << QSize(1800, 300) << 420;
+        QTest::newRow("tall picture") << QSize(240, 900) << 1280;
+    }
+    void theItemPagePictureFillsItsBox() {
+        QFETCH(QSize, picture);
+        QFETCH(int, windowWidth);
+        Ordering o;
+        o.fx.window->resize(windowWidth, 800);
+        // Nine cells of their own colour: the top, middle and bottom third of the left, middle and
+        // right third.
+        const QList<QColor> cells{Qt::red,   Qt::green,  Qt::blue,  Qt::yellow, Qt::magenta,
+                                  Qt::cyan,  Qt::black,  Qt::white, Qt::gray};
+        QImage source(picture, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                source.setPixelColor(
+                    x, y, cells.at(3 * (3 * y / picture.height()) + 3 * x / picture.width()));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(source.save(&buffer, "PNG"));
+        o.fx.service.on("GET", "/storage/market/cells.png", Response::text(200, png, "image/png"));
+        const std::string address = (o.fx.service.origin() + "/storage/market/cells.png").toStdString();
+        ProductDetailScreen *page =
+            o.openItem(Json{{"id", 8}, {"price", 5}, {"images", Json::array({address})}});
+        QVERIFY(page);
+        QTRY_COMPARE(page->picture()->state(), ItemPictureBox::State::loaded);
+        o.fx.settle();
+        const QImage shown = page->picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shown.devicePixelRatio();
+        const QSizeF box = page->picture()->size();
+        const double scale = std::max(box.width() / picture.width(), box.height() / picture.height());
+        const double left = (picture.width() - box.width() / scale) / 2; // the top centre is kept
+        int checked = 0;
+        for (const QPointF at : {QPointF(4, 4), QPointF(box.width() - 5, 4), QPointF(4, box.height() - 5),
+                                 QPointF(box.width() - 5, box.height() - 5), QPointF(box.width() / 2, 4),
+                                 QPointF(box.width() / 2, box.height() / 2)}) {
+            const double sx = left + at.x() / scale;
+            const double sy = at.y() / scale;
+            const double cellWidth = picture.width() / 3.0;
+            const double cellHeight = picture.height() / 3.0;
+            // Near a border between two cells (not the picture's own edge).
+            const auto nearEdge = [](double v, double cell) {
+                return std::abs(v - cell) < 1.5 || std::abs(v - 2 * cell) < 1.5;
+            };
+            if (nearEdge(sx, cellWidth) || nearEdge(sy, cellHeight))
+                continue; // smoothing blends the cells there
+            const QColor expected = cells.at(3 * int(sy / cellHeight) + int(sx / cellWidth));
+            const QColor got = shown.pixelColor(int(at.x() * ratio), int(at.y() * ratio));
+            QVERIFY2(std::abs(got.red() - expected.red()) <= 30 &&
+                         std::abs(got.green() - expected.green()) <= 30 &&
+                         std::abs(got.blue() - expected.blue()) <= 30,
+                     qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(got.name(), expected.name())));
+            ++checked;
+        }
+        QVERIFY(checked >= 4);
     }
 
     // ---- the cart sheet ----

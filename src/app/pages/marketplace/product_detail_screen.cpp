@@ -10,6 +10,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/lists/market_item_grid.h"
 #include "ui/media/network_image.h"
+#include "ui/media/picture_fit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,14 +60,9 @@ void ItemPictureBox::paintEvent(QPaintEvent *) {
     const ColorScheme &c = kit::colors(this);
     painter.fillRect(rect(), c.surfaceContainerHighest);
     if (state_ == State::loaded) {
-        const qreal dpr = image_.devicePixelRatio();
-        QSizeF shown = QSizeF(image_.size()) / dpr;
-        // Scaled down to fit, never up; at the top, in the middle.
-        if (shown.width() > width() || shown.height() > height())
-            shown.scale(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF target((width() - shown.width()) / 2, 0, shown.width(), shown.height());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, image_);
+        // The box filled, a small picture scaled up as a large one is scaled down; what does not fit
+        // is cut from the bottom and equally from both sides, so its top centre always shows.
+        drawCovering(painter, QRectF(rect()), image_, Qt::AlignTop | Qt::AlignHCenter);
         return;
     }
     if (state_ == State::loading)

@@ -5,6 +5,7 @@
 #include "core/app_lifecycle.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/media/picture_fit.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAbstractScrollArea>
@@ -431,12 +432,8 @@ void MarketPromoCarousel::paintEvent(QPaintEvent *) {
             if (picture.deviceIndependentSize() == card.size()) {
                 painter.drawImage(card.topLeft(), picture); // decoded at the card's size, cropped
             } else {
-                // Decoded for another size (the new one is on its way): stretched to cover the card.
-                const QSizeF source = picture.size();
-                const double cover = std::max(card.width() / source.width(), card.height() / source.height());
-                const QSizeF shown = source * cover;
-                painter.drawImage(QRectF(card.center() - QPointF(shown.width() / 2, shown.height() / 2), shown),
-                                  picture);
+                // Decoded for another size (the new one is on its way): scaled to cover the card.
+                drawCovering(painter, card, picture, Qt::AlignCenter);
             }
         } else {
             painter.fillRect(card, c.surfaceContainerHigh);

@@ -492,7 +492,7 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
     // Covers the area, from its top centre, cut to the card's rounded top once here rather than
     // clipped on every paint.
     const QSize target = (area.size() * ratio);
-    const QImage cover = image->scaled(target, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    const QImage cover = image->scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QImage cut(target, QImage::Format_ARGB32_Premultiplied);
     cut.fill(Qt::transparent);
     {

@@ -3,6 +3,7 @@
 #include "core/image_download.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/media/picture_fit.h"
 
 #include <platform/image_codec.h>
 
@@ -234,13 +235,7 @@ void NetworkImage::paintEvent(QPaintEvent *) {
     }
     if (state_ == State::loaded && !image_.isNull()) {
         // Scaled to cover the widget, centred, the overflow cut off.
-        const QSizeF target = size();
-        const QSizeF source = image_.size();
-        const double scale = std::max(target.width() / source.width(), target.height() / source.height());
-        const QSizeF shown(target.width() / scale, target.height() / scale);
-        const QRectF from(
-            QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2), shown);
-        painter.drawImage(QRectF(rect()), image_, from);
+        drawCovering(painter, QRectF(rect()), image_, Qt::AlignCenter);
         return;
     }
     if (!params_.placeholder)
