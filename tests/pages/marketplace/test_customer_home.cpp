@@ -7,6 +7,7 @@
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/category_items_screen.h"
+#include "pages/marketplace/customer_cards.h"
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"
 #include "pages/marketplace/product_detail_screen.h"
@@ -33,6 +34,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+
+#include <cstdlib>
 
 using fake::Json;
 using fake::Response;
@@ -594,13 +597,86 @@ private slots:
         QTest::mouseClick(m.named<QAbstractButton>(QStringLiteral("customerCategoriesAll")), Qt::LeftButton);
         QWidget *sheet = nullptr;
         QTRY_VERIFY((sheet = m.fx.window->findChild<QWidget *>(QStringLiteral("customerCategorySheet"))));
-        const QList<QPushButton *> rows = sheet->findChildren<QPushButton *>(QStringLiteral("customerSheetCategory"));
+        const QList<QAbstractButton *> rows =
+            sheet->findChildren<QAbstractButton *>(QStringLiteral("customerSheetCategory"));
         QCOMPARE(rows.size(), m.market()->categories().size());
         QTest::mouseClick(rows.at(1), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage()));
         auto *page = qobject_cast<CategoryItemsScreen *>(m.fx.navigator->topPage());
         QCOMPARE(page->appBar()->params().title, QStringLiteral("Dirac"));
         QCOMPARE(m.fx.navigator->routeCount(), 2);
+    }
+
+    // The category sheet draws its rows on the sheet's own surface, each with the category sign, the
+    // name and a chevron, in both themes: the row under the pointer differs from the others only by
+    // a light tint, never by a filled block.
+    void theCategorySheetRowsAreDrawnWithAndWithoutHover_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theCategorySheetRowsAreDrawnWithAndWithoutHover() {
+        QFETCH(bool, dark);
+        MarketHome m;
+        m.fx.theme->toggleTheme(dark);
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTest::mouseClick(m.named<QAbstractButton>(QStringLiteral("customerCategoriesAll")), Qt::LeftButton);
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = m.fx.window->findChild<QWidget *>(QStringLiteral("customerCategorySheet"))));
+        const auto rows =
+            sheet->findChildren<customer_cards::CardRow *>(QStringLiteral("customerSheetCategory"));
+        QVERIFY(rows.size() >= 3);
+        // The first row holds the focus (the sheet opens on it) and shows it: the second is measured.
+        customer_cards::CardRow *row = rows.at(1);
+        QVERIFY(!row->hasFocus());
+        QVERIFY(row->hasChevron());
+        m.fx.settle();
+        QWidget *window = row->window();
+        const QRect area(row->mapTo(window, QPoint()), row->size());
+        const auto shot = [&] { return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto near = [](QRgb a, QRgb b, int tolerance) {
+            return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+                   std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+        };
+        QTest::mouseMove(rows.at(2), rows.at(2)->rect().center());
+        m.fx.settle();
+        const QImage plain = shot();
+        QTest::mouseMove(row, row->rect().center());
+        QTRY_VERIFY(row->underMouse());
+        m.fx.settle();
+        const QImage hovered = shot();
+        if (const QString folder = shotFolder(); !folder.isEmpty())
+            window->grab().save(folder + (dark ? QStringLiteral("/category-sheet-dark.png")
+                                               : QStringLiteral("/category-sheet-light.png")));
+
+        // Without the pointer the row's blank middle is the sheet's surface beside it.
+        const qreal ratio = plain.devicePixelRatio();
+        const QImage besides = window->grab(QRect(area.topLeft() - QPoint(0, 3), QSize(area.width(), 2)))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_RGB32);
+        const QRgb surface = besides.pixel(besides.width() * 3 / 4, 0);
+        const QRgb middle = plain.pixel(int(plain.width() * 0.7), plain.height() / 2);
+        QVERIFY2(near(middle, surface, 6), qPrintable(QStringLiteral("row %1, sheet %2")
+                                                          .arg(QColor(middle).name(), QColor(surface).name())));
+        // The sign at its start and the chevron at its end are drawn.
+        const auto inked = [&](const QImage &image, int fromX, int toX) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = int(fromX * ratio); x < int(toX * ratio); ++x)
+                    if (!near(image.pixel(x, y), surface, 40))
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(plain, 16, 56));
+        QVERIFY(inked(plain, row->width() - 40, row->width() - 12));
+        // The hover is a light tint: the two pictures differ, but no pixel by much.
+        QVERIFY(plain != hovered);
+        int far = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (!near(plain.pixel(x, y), hovered.pixel(x, y), 40))
+                    ++far;
+        QVERIFY2(far < plain.width() * plain.height() / 50, qPrintable(QString::number(far)));
     }
 
     // A category chip opens the items of its category, titled with its name.

@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/cart_bottom_sheet.h"
+#include "pages/marketplace/customer_cards.h"
 #include "pages/marketplace/quick_add_to_cart.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -1005,23 +1006,19 @@ void CustomerDashboard::showCategories() {
     QPointer<Navigator> nav(navigator);
     for (const MarketCategory &category : categories) {
         const QString name = category.name.isEmpty() ? QStringLiteral("—") : category.name;
-        auto *rowButton = new QPushButton(sheet);
-        rowButton->setObjectName(QStringLiteral("customerSheetCategory"));
-        rowButton->setText(name);
-        rowButton->setIcon(QIcon(kit::tinted(marketIcon(MarketIcon::category), 20, c.primary, devicePixelRatioF())));
-        rowButton->setCursor(Qt::PointingHandCursor);
-        rowButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px 8px; border: none;"
-                                                " color: %1; font-size: 15px; }"
-                                                " QPushButton:hover { background: %2; border-radius: 10px; }")
-                                     .arg(kit::css(c.onSurface), kit::css(c.surfaceContainerHigh)));
-        connect(rowButton, &QPushButton::clicked, this, [self, nav, category, name] {
+        // A row of its own drawing: the category sign, the name and a chevron on the sheet's surface,
+        // a light tint under the pointer or the focus (never the filled look of a push button).
+        auto *row =
+            new customer_cards::CardRow({.icon = marketIcon(MarketIcon::category), .title = name}, sheet);
+        row->setObjectName(QStringLiteral("customerSheetCategory"));
+        connect(row, &QAbstractButton::clicked, this, [self, nav, category, name] {
             if (!nav)
                 return;
             nav->pop();
             if (self)
                 self->openPage(PageCatalogue::make(pages::CategoryItems{category}, name));
         });
-        layout->addWidget(rowButton);
+        layout->addWidget(row);
     }
     BottomSheetSettings settings;
     settings.name = QStringLiteral("customerCategories");
