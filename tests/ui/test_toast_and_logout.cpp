@@ -75,6 +75,63 @@ private slots:
         QVERIFY(qAbs(box.center().x() - root->overlay()->width() / 2) <= 1);
     }
 
+    // A toast never covers the control that raised it: a button at the bottom centre, pressed with
+    // the mouse or from the keyboard, has the toast just above it; a press in a large widget that
+    // draws its own controls keeps the part around the point clear; a control elsewhere leaves the
+    // toast at the bottom edge.
+    void toastsKeepClearOfTheControlThatRaisedThem_data() {
+        QTest::addColumn<QString>("raiser");
+        QTest::addColumn<bool>("atBottom");
+        QTest::newRow("button at the bottom, clicked") << "click" << false;
+        QTest::newRow("button at the bottom, Space") << "key" << false;
+        QTest::newRow("large widget, pressed near its bottom") << "large" << false;
+        QTest::newRow("button at the top") << "top" << true;
+    }
+    void toastsKeepClearOfTheControlThatRaisedThem() {
+        QFETCH(QString, raiser);
+        QFETCH(bool, atBottom);
+        auto *page = new QWidget;
+        auto *top = new QPushButton(QStringLiteral("Top"), page);
+        top->setGeometry(20, 20, 120, 40);
+        auto *large = new QWidget(page);
+        large->setGeometry(0, 100, 1000, 600);
+        auto *bottom = new QPushButton(QStringLiteral("Add"), page);
+        bottom->setGeometry(440, 644, 120, 40);
+        root->push(page);
+        QTRY_VERIFY(bottom->isVisible());
+        QRect avoid;
+        if (raiser == "click") {
+            QTest::mouseClick(bottom, Qt::LeftButton);
+            avoid = QRect(bottom->mapToGlobal(QPoint()), bottom->size());
+        } else if (raiser == "key") {
+            bottom->setFocus();
+            QTest::keyClick(bottom, Qt::Key_Space);
+            avoid = QRect(bottom->mapToGlobal(QPoint()), bottom->size());
+        } else if (raiser == "large") {
+            const QPoint at(300, 570);
+            QTest::mouseClick(large, Qt::LeftButton, {}, at);
+            avoid = QRect(large->mapToGlobal(at) - QPoint(20, 20), QSize(40, 40));
+        } else {
+            QTest::mouseClick(top, Qt::LeftButton);
+            avoid = QRect(top->mapToGlobal(QPoint()), top->size());
+        }
+        showGlobalSnackBar(QStringLiteral("Added"));
+        AppToast *toast = AppToast::current();
+        QVERIFY(toast);
+        const QRect box(toast->mapToGlobal(QPoint()), toast->size());
+        QVERIFY2(!box.intersects(avoid), qPrintable(QStringLiteral("toast at y %1").arg(toast->y())));
+        QVERIFY(toast->y() >= 16);
+        QCOMPARE(toast->geometry().bottom() + 1 == root->overlay()->height() - 16, atBottom);
+        // It stays clear when the window is resized.
+        window->resize(900, 700);
+        root->setGeometry(0, 0, 900, 700);
+        QCoreApplication::processEvents();
+        const QRect moved(toast->mapToGlobal(QPoint()), toast->size());
+        QWidget *control = raiser == "top" ? static_cast<QWidget *>(top) : bottom;
+        if (raiser != "large")
+            QVERIFY(!moved.intersects(QRect(control->mapToGlobal(QPoint()), control->size())));
+    }
+
     void closeButtonAndTimerDismiss() {
         showGlobalSnackBar(QStringLiteral("Hello"));
         auto *close = AppToast::current()->findChild<QToolButton *>("toastClose");

@@ -16,6 +16,7 @@
 #include "fake_service.h"
 #include "seeded_service.h"
 #include "test_main.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/market_promo_carousel.h"
 #include "ui/kit/page_app_bar.h"
@@ -546,6 +547,47 @@ private slots:
         for (QLabel *label : m.fx.window->findChildren<QLabel *>())
             toastShown = toastShown || label->text() == toast;
         QVERIFY(toastShown);
+    }
+
+    // The toast of a card's cart button never covers that button: with the card at the window's
+    // bottom edge, the toast stands above it and a second press at the same place adds a second piece.
+    void theCartToastLeavesTheCardsButtonFree() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        MarketItemGrid *grid = m.home()->grid();
+        int index = 0;
+        while (MarketCardView::from(m.home()->itemModel()->at(index)).design)
+            ++index;
+        QScrollArea *area = m.home()->scrollArea();
+        QWidget *window = m.fx.window.get();
+        // The button's centre 30 pixels above the window's bottom edge, where the toast would stand.
+        const auto buttonInWindow = [&] { return grid->mapTo(window, grid->buttonRect(index).center()); };
+        for (int step = 0; step < 5 && buttonInWindow().y() != window->height() - 30; ++step) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + buttonInWindow().y() -
+                                                (window->height() - 30));
+            m.fx.settle();
+        }
+        QVERIFY2(std::abs(buttonInWindow().y() - (window->height() - 30)) <= 8,
+                 qPrintable(QStringLiteral("button at %1 of %2, scrolled %3 of %4")
+                                .arg(buttonInWindow().y())
+                                .arg(window->height())
+                                .arg(area->verticalScrollBar()->value())
+                                .arg(area->verticalScrollBar()->maximum())));
+        const QPoint button = grid->buttonRect(index).center();
+        const QRect buttonBox(grid->mapToGlobal(grid->buttonRect(index).topLeft()),
+                              grid->buttonRect(index).size());
+        QTest::mouseClick(grid, Qt::LeftButton, {}, button);
+        QCOMPARE(m.market()->cartCount(), 1);
+        AppToast *toast = AppToast::current();
+        QVERIFY(toast);
+        QVERIFY(!QRect(toast->mapToGlobal(QPoint()), toast->size()).intersects(buttonBox));
+        // What lies under the button's centre is the grid, so the second press reaches it.
+        QWidget *under = window->childAt(window->mapFromGlobal(buttonBox.center()));
+        QVERIFY(under == grid || grid->isAncestorOf(under));
+        QTest::mouseClick(grid, Qt::LeftButton, {}, button);
+        QCOMPARE(m.market()->cartCount(), 2);
+        AppToast::dismiss();
     }
 
     // The home's ways on: each opens its page.

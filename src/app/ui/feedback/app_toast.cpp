@@ -7,10 +7,12 @@
 #include "ui/theme/app_theme.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -32,6 +34,69 @@ QPointer<QTimer> &closingTimer() {
     static QPointer<QTimer> timer;
     return timer;
 }
+
+// The control the user acted on last: the widget a mouse button was last pressed on and the point
+// in it, or the widget that had the focus at the last key press. A toast is raised by it (or by
+// nothing the user did), so the toast keeps clear of it.
+struct LastInput {
+    QPointer<QWidget> widget;
+    QPoint point;
+    bool pointer = false;
+};
+
+LastInput &lastInput() {
+    static LastInput input;
+    return input;
+}
+
+// Watches the presses of the whole program (the first receiver of each: the deepest widget, before
+// the press is passed on to its parents).
+class InputWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+             type != QEvent::KeyPress) ||
+            !watched->isWidgetType())
+            return false;
+        const auto *input = static_cast<const QInputEvent *>(event);
+        if (input == seen_ && input->timestamp() == seenAt_ && type == seenType_)
+            return false; // the same press passed on to a parent
+        seen_ = input;
+        seenAt_ = input->timestamp();
+        seenType_ = type;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (type == QEvent::KeyPress)
+            lastInput() = {widget, QPoint(), false};
+        else
+            lastInput() = {widget, static_cast<const QMouseEvent *>(event)->position().toPoint(), true};
+        return false;
+    }
+
+private:
+    const QInputEvent *seen_ = nullptr;
+    quint64 seenAt_ = 0;
+    QEvent::Type seenType_ = QEvent::None;
+};
+
+void watchInput() {
+    static QPointer<InputWatch> watch;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (watch || !application)
+        return;
+    watch = new InputWatch(application);
+    application->installEventFilter(watch);
+}
+
+} // namespace
+
+// From the start of the program, so that the press that raises the first toast is known.
+Q_COREAPP_STARTUP_FUNCTION(watchInput)
+
+namespace {
 
 // A tick or an exclamation sign in a circle, drawn in the toast's text colour.
 QPixmap toastIcon(ToastType type, const QColor &color, qreal ratio) {
@@ -110,7 +175,24 @@ AppToast::AppToast(QWidget *overlay, const QString &message, ToastType type) : Q
 
     setAccessibleName(message);
     overlay->installEventFilter(this);
+    keepClearOfRaiser(overlay);
     place();
+}
+
+void AppToast::keepClearOfRaiser(QWidget *overlay) {
+    const LastInput &input = lastInput();
+    QWidget *widget = input.widget;
+    if (!widget || widget->window() != overlay->window() || this->isAncestorOf(widget))
+        return;
+    raiser_ = widget;
+    // A control is kept clear whole; in a large widget that draws its own controls (a grid of cards)
+    // the part around the point pressed; a key press in such a widget names no part of it.
+    if (widget->height() <= overlay->height() / 3)
+        raiserArea_ = widget->rect();
+    else if (input.pointer)
+        raiserArea_ = QRect(input.point - QPoint(raiserReach, raiserReach), QSize(2, 2) * raiserReach);
+    else
+        raiser_ = nullptr;
 }
 
 QString AppToast::message() const { return text_->text(); }
@@ -123,7 +205,24 @@ void AppToast::place() {
     text_->setFixedWidth(std::max(40, width - 16 - 8 - 22 - 12 - 12 - 32));
     const int wanted = text_->heightForWidth(text_->width()) + 24 + 4;
     const int height = std::min(maxHeight, std::max(48, wanted));
-    setGeometry((host->width() - width) / 2, host->height() - margin - height, width, height);
+    QRect box((host->width() - width) / 2, host->height() - margin - height, width, height);
+    // At the bottom edge unless that covers the control that raised the toast: then just above it,
+    // else just under it, else at the top edge.
+    if (QWidget *raiser = raiser_; raiser && raiser->isVisible()) {
+        const QPoint corner = host->mapFromGlobal(raiser->mapToGlobal(raiserArea_.topLeft()));
+        const QRect avoid(corner, raiserArea_.size());
+        if (box.intersects(avoid)) {
+            const int above = avoid.top() - margin - height;
+            const int below = avoid.bottom() + 1 + margin;
+            if (above >= margin)
+                box.moveTop(above);
+            else if (below + height <= host->height() - margin)
+                box.moveTop(below);
+            else
+                box.moveTop(margin);
+        }
+    }
+    setGeometry(box);
     raise();
 }
 
