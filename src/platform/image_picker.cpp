@@ -32,6 +32,12 @@ std::optional<QString> ImagePicker::preparedCopy(const QString &path, const Imag
     if (options.maxSize.isValid() &&
         (image.width() > options.maxSize.width() || image.height() > options.maxSize.height()))
         image = image.scaled(options.maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return writtenCopy(image, options.quality);
+}
+
+std::optional<QString> ImagePicker::writtenCopy(const QImage &image, int quality) {
+    if (image.isNull())
+        return std::nullopt;
     const QString folder = copyFolder();
     if (!private_files::makeFolder(folder))
         return std::nullopt;
@@ -41,10 +47,18 @@ std::optional<QString> ImagePicker::preparedCopy(const QString &path, const Imag
     if (!file.open(QIODevice::WriteOnly) || !private_files::restrictOpenFile(file))
         return std::nullopt;
     QImageWriter writer(&file, "jpg");
-    writer.setQuality(std::clamp(options.quality, 1, 100));
+    writer.setQuality(std::clamp(quality, 1, 100));
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.commit())
         return std::nullopt;
     return copy;
+}
+
+QCoro::Task<QList<PickedImage>> ImagePicker::pickMany(ImagePickOptions options) {
+    const QStringList chosen = co_await chooseMany(options);
+    QList<PickedImage> picked;
+    for (const QString &path : chosen)
+        picked.append(preparedPick(path, options));
+    co_return picked;
 }
 
 PickedImage ImagePicker::preparedPick(const QString &path, const ImagePickOptions &options) {
@@ -100,14 +114,10 @@ QCoro::Task<PickedImage> DialogImagePicker::pick(ImagePickOptions options) {
     co_return preparedPick(chosen, options);
 }
 
-QCoro::Task<QList<PickedImage>> DialogImagePicker::pickMany(ImagePickOptions options) {
-    QList<PickedImage> picked;
+QCoro::Task<QStringList> DialogImagePicker::chooseMany(ImagePickOptions) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        co_return picked;
-    const QStringList chosen = co_await chooseFilesWithFileDialog(pictureDialog(QFileDialog::ExistingFiles));
-    for (const QString &path : chosen)
-        picked.append(preparedPick(path, options));
-    co_return picked;
+        co_return QStringList();
+    co_return co_await chooseFilesWithFileDialog(pictureDialog(QFileDialog::ExistingFiles));
 }
 
 std::shared_ptr<ImagePicker> imagePicker() {

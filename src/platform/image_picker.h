@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QImage;
+
 // What the caller asks of a picked image: at most this size (the image is scaled down to fit, its
 // proportions kept; an invalid size keeps the picture's own) and this JPEG quality (1..100) for the
 // copy that is handed back.
@@ -39,12 +41,19 @@ public:
     static const char *facilityName() { return "image-picker"; }
     virtual ~ImagePicker() = default;
     virtual QCoro::Task<PickedImage> pick(ImagePickOptions options) = 0;
-    // Several images chosen at once, each prepared as pick() prepares one, in the order chosen (a file
-    // chosen twice gives two copies); nothing chosen gives an empty list.
-    virtual QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) = 0;
+    // Several image files chosen at once for pictures to be prepared as `options` ask, in the order
+    // chosen (a file chosen twice comes twice), not yet prepared: the caller prepares each (the
+    // interface does it on a worker thread, see ui/media/photo_pick.h); nothing chosen gives an empty
+    // list.
+    virtual QCoro::Task<QStringList> chooseMany(ImagePickOptions options) = 0;
+    // The files of chooseMany, each prepared as pick() prepares one, here on the calling thread.
+    QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options);
 
     // The JPEG copy of the image file at `path` as the options ask; nothing when it cannot be read.
     static std::optional<QString> preparedCopy(const QString &path, const ImagePickOptions &options);
+    // `image` written as a new copy (JPEG at `quality`, 1..100); nothing when it cannot be written.
+    // Safe on any thread.
+    static std::optional<QString> writtenCopy(const QImage &image, int quality);
     // The copy as a pick's outcome (unreadable when there is none).
     static PickedImage preparedPick(const QString &path, const ImagePickOptions &options);
 
@@ -63,24 +72,21 @@ public:
 class DialogImagePicker : public ImagePicker {
 public:
     QCoro::Task<PickedImage> pick(ImagePickOptions options) override;
-    QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) override;
+    QCoro::Task<QStringList> chooseMany(ImagePickOptions options) override;
 };
 
 // Answers with the copy of the file `answer` (unreadable when it is no image), or with nothing
 // chosen, and keeps the options it was asked with (tests). Asked for several, it answers with the
-// copies of `answers` in their order (nothing chosen when the list is empty).
+// files `answers` in their order (nothing chosen when the list is empty).
 class ScriptedImagePicker : public ImagePicker {
 public:
     QCoro::Task<PickedImage> pick(ImagePickOptions options) override {
         asked.append(options);
         co_return answer ? preparedPick(*answer, options) : PickedImage::cancelled();
     }
-    QCoro::Task<QList<PickedImage>> pickMany(ImagePickOptions options) override {
+    QCoro::Task<QStringList> chooseMany(ImagePickOptions options) override {
         asked.append(options);
-        QList<PickedImage> picked;
-        for (const QString &path : answers)
-            picked.append(preparedPick(path, options));
-        co_return picked;
+        co_return QStringList(answers); // a copy: co_return would move from the member
     }
     std::optional<QString> answer;
     QStringList answers;

@@ -31,11 +31,13 @@
 #include <platform/platform_registry.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -502,6 +504,79 @@ private slots:
         QTRY_COMPARE(m.fx.navigator->topPage(), list);
         QTRY_COMPARE(list->cards().size(), 5);
         QCOMPARE(list->cards().constLast()->chip()->params().label, QStringLiteral("Waa la sugayaa"));
+    }
+
+    // Each picture picked gets its tile at once, a placeholder until its photo is prepared off the
+    // interface thread, then the preview of that one decode; picking more or removing one leaves the
+    // other tiles as they are (the same tiles, the same previews); a removed picture's copy goes; a
+    // file that is no picture leaves with the error toast.
+    void pickedPicturesArePreparedOnceEachAndTouchedAlone() {
+        Market m{SeededService::ownerPhone()};
+        auto picker = std::make_shared<ScriptedImagePicker>();
+        PlatformRegistry::registerFacility<ImagePicker>(picker);
+        QTemporaryDir dir;
+        QStringList files;
+        for (const QColor &colour : {QColor(Qt::darkRed), QColor(Qt::darkGreen), QColor(Qt::darkBlue)}) {
+            QImage image(1600, 1200, QImage::Format_RGB32);
+            image.fill(colour);
+            files << dir.filePath(colour.name().mid(1) + QStringLiteral(".png"));
+            QVERIFY(image.save(files.constLast()));
+        }
+        const QString notAPicture = dir.filePath(QStringLiteral("notes.png"));
+        {
+            QFile file(notAPicture);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        auto *form = new TailorAddItemScreen;
+        m.fx.navigator->push(new QWidget);
+        m.fx.navigator->push(form);
+        QVERIFY(m.fx.show());
+
+        picker->answers = {files.at(0), files.at(1)};
+        QTest::mouseClick(form->addTile(), Qt::LeftButton);
+        QTRY_COMPARE(form->photoTiles().size(), 2);
+        QTRY_VERIFY(form->photoTiles().at(0)->isReady() && form->photoTiles().at(1)->isReady());
+        const QList<QPointer<PickedPhotoTile>> first{form->photoTiles().at(0), form->photoTiles().at(1)};
+        const qreal ratio = form->devicePixelRatioF();
+        const QSize previewPixels = QSize(TailorAddItemScreen::tileSide, TailorAddItemScreen::tileSide) * ratio;
+        QList<qint64> previews;
+        for (const PickedPhotoTile *tile : form->photoTiles()) {
+            QCOMPARE(tile->preview().size(), previewPixels);
+            previews << tile->preview().cacheKey();
+        }
+        QCOMPARE(first.at(0)->preview().pixelColor(previewPixels.width() / 2, previewPixels.height() / 2),
+                 QColor(Qt::darkRed));
+        QCOMPARE(form->newImages().size(), 2);
+        const QString secondCopy = *first.at(1)->copy();
+        QVERIFY(QFile::exists(secondCopy));
+
+        // One more: the two held stay as they were.
+        picker->answers = {files.at(2)};
+        QTest::mouseClick(form->addTile(), Qt::LeftButton);
+        QTRY_COMPARE(form->photoTiles().size(), 3);
+        QCOMPARE(form->photoTiles().at(0), first.at(0).data());
+        QCOMPARE(form->photoTiles().at(1), first.at(1).data());
+        QCOMPARE(form->photoTiles().at(0)->preview().cacheKey(), previews.at(0));
+        QCOMPARE(form->photoTiles().at(1)->preview().cacheKey(), previews.at(1));
+        QTRY_VERIFY(form->photoTiles().at(2)->isReady());
+
+        // Removing the middle one: only that tile goes, and its copy with it.
+        QTest::mouseClick(form->removeMarks().at(1), Qt::LeftButton);
+        QCOMPARE(form->photoTiles().size(), 2);
+        QCOMPARE(form->photoTiles().at(0), first.at(0).data());
+        QCOMPARE(form->photoTiles().at(0)->preview().cacheKey(), previews.at(0));
+        QTRY_VERIFY(!first.at(1));
+        QVERIFY(!QFile::exists(secondCopy));
+        QCOMPARE(form->newImages().size(), 2);
+
+        // A file that is no picture: its tile goes again with the error toast.
+        picker->answers = {notAPicture};
+        QTest::mouseClick(form->addTile(), Qt::LeftButton);
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QCOMPARE(AppToast::current()->type(), ToastType::Error);
+        QTRY_COMPARE(form->photoTiles().size(), 2);
+        QCOMPARE(form->newImages().size(), 2);
     }
 
     // The checks in their order, and what a refusal or an odd answer shows.

@@ -20,12 +20,13 @@
 #include "ui/lists/market_item_grid.h"
 #include "ui/media/network_image.h"
 #include "ui/media/photo_pick.h"
+#include "ui/media/picture_fit.h"
 #include "ui/navigation/navigator.h"
 
 #include <platform/image_picker.h>
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -34,6 +35,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QCoroFuture>
 
 #include <memory>
 #include <utility>
@@ -254,13 +257,89 @@ namespace {
 
 const QString shopFormTitle = QStringLiteral("Soo Geli Dharka");
 
-// The send as the form's save: true once the service took it; the answer's "message" is kept.
-QCoro::Task<bool> shopItemSent(QCoro::Task<QString> sending, std::shared_ptr<QString> message) {
+// The send as the form's save, once every picture picked has been prepared: true once the service
+// took it; the answer's "message" is kept. A picture that could not be prepared is left out (its tile
+// says so and goes).
+QCoro::Task<bool> shopItemSent(QPointer<ShopMarketItems> sender, ShopMarketItems::Fields fields,
+                               QList<QFuture<PreparedPhoto>> preparing, std::optional<qint64> id, bool editing,
+                               std::shared_ptr<QString> message) {
+    QStringList images;
+    for (QFuture<PreparedPhoto> &photo : preparing) {
+        const PreparedPhoto prepared = co_await photo;
+        if (prepared.copy)
+            images.append(*prepared.copy);
+    }
+    if (!sender)
+        throw PageClosed();
+    QCoro::Task<QString> sending = editing ? sender->change(id.value_or(0), fields, images)
+                                           : sender->publish(fields, images);
     *message = co_await std::move(sending);
     co_return true;
 }
 
 } // namespace
+
+// ---- a picked picture ----
+
+PickedPhotoTile::PickedPhotoTile(QFuture<PreparedPhoto> preparing, int side, QWidget *parent)
+    : QWidget(parent), preparing_(std::move(preparing)), watcher_(new QFutureWatcher<PreparedPhoto>(this)) {
+    setFixedSize(side, side);
+    remove_ = new QToolButton(this);
+    remove_->setObjectName(QStringLiteral("removeImage"));
+    remove_->setFixedSize(24, 24);
+    remove_->move(side - 26, 2);
+    remove_->setText(QStringLiteral("✕"));
+    kit::bindTheme(this, [this] {
+        remove_->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border-radius: 12px; "
+                                              "font-weight: 700; }")
+                                   .arg(kit::colors(this).error.name()));
+        remove_->setAccessibleName(appText(this, QStringLiteral("Ka saar")));
+        update();
+    });
+    connect(watcher_, &QFutureWatcher<PreparedPhoto>::finished, this, [this] {
+        const PreparedPhoto prepared = watcher_->result();
+        ready_ = true;
+        copy_ = prepared.copy;
+        preview_ = prepared.preview;
+        preview_.setDevicePixelRatio(devicePixelRatioF());
+        update();
+        emit this->prepared(copy_.has_value());
+    });
+    watcher_->setFuture(preparing_);
+}
+
+PickedPhotoTile::~PickedPhotoTile() {
+    if (ready_) {
+        if (copy_)
+            ImagePicker::removeCopy(*copy_);
+        return;
+    }
+    // Still being prepared: its copy goes as soon as it is written.
+    preparing_.then([](const PreparedPhoto &prepared) {
+        if (prepared.copy)
+            ImagePicker::removeCopy(*prepared.copy);
+    });
+}
+
+void PickedPhotoTile::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.setClipPath(clip);
+    if (ready_ && !preview_.isNull()) {
+        drawCovering(painter, QRectF(rect()), preview_, Qt::AlignCenter);
+        return;
+    }
+    // Until the photo is ready: the picture sign on the high surface.
+    const ColorScheme &c = kit::colors(this);
+    painter.fillRect(rect(), c.surfaceContainerHigh);
+    const int sign = 32;
+    QColor tint = c.onSurfaceVariant;
+    tint.setAlphaF(0.6);
+    painter.drawPixmap((width() - sign) / 2, (height() - sign) / 2,
+                       kit::tinted(marketIcon(MarketIcon::image), sign, tint, devicePixelRatioF()));
+}
 
 TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget *parent)
     : QWidget(parent), item_(std::move(item)) {
@@ -329,7 +408,6 @@ TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget
             sender_.bindSession(session);
     });
     kit::bindTheme(this, [this] { retranslate(); });
-    rebuildTiles();
     // After the first frame: the categories are read again so that the choice is current.
     onFirstShow(this, [this] {
         MarketplaceProvider *market = market_;
@@ -338,12 +416,23 @@ TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget
     });
 }
 
-TailorAddItemScreen::~TailorAddItemScreen() {
-    for (const QString &path : std::as_const(images_))
-        ImagePicker::removeCopy(path);
+// The tiles remove their copies themselves.
+TailorAddItemScreen::~TailorAddItemScreen() = default;
+
+QStringList TailorAddItemScreen::newImages() const {
+    QStringList copies;
+    for (const PickedPhotoTile *tile : photos_)
+        if (tile->isReady() && tile->copy())
+            copies.append(*tile->copy());
+    return copies;
 }
 
-QList<QToolButton *> TailorAddItemScreen::removeMarks() const { return removeMarks_; }
+QList<QToolButton *> TailorAddItemScreen::removeMarks() const {
+    QList<QToolButton *> marks;
+    for (const PickedPhotoTile *tile : photos_)
+        marks.append(tile->removeMark());
+    return marks;
+}
 
 void TailorAddItemScreen::retranslate() {
     FormPage::Params shown = page_->params();
@@ -369,70 +458,41 @@ void TailorAddItemScreen::rebuildCategories() {
     form_->setChoices(categoryField, choices);
 }
 
-void TailorAddItemScreen::rebuildTiles() {
-    // Everything after the add tile goes; the tiles of the pictures held are made again.
-    while (tilesLayout_->count() > 1) {
-        QLayoutItem *entry = tilesLayout_->takeAt(1);
-        if (QWidget *widget = entry->widget())
-            widget->deleteLater();
-        delete entry;
-    }
-    removeMarks_.clear();
-    for (int index = 0; index < images_.size(); ++index) {
-        auto *tile = new QLabel(tiles_);
-        tile->setObjectName(QStringLiteral("newImage-%1").arg(index));
-        tile->setFixedSize(tileSide, tileSide);
-        QImageReader reader(images_.at(index));
-        reader.setAutoTransform(true);
-        const QSize full = reader.size();
-        if (full.isValid())
-            reader.setScaledSize(full.scaled(tileSide, tileSide, Qt::KeepAspectRatioByExpanding));
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            QPixmap covered(tileSide, tileSide);
-            covered.fill(Qt::transparent);
-            QPainter painter(&covered);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QPainterPath clip;
-            clip.addRoundedRect(QRectF(0, 0, tileSide, tileSide), 10, 10);
-            painter.setClipPath(clip);
-            painter.drawImage(QPoint((tileSide - picture.width()) / 2, (tileSide - picture.height()) / 2), picture);
-            painter.end();
-            tile->setPixmap(covered);
-        }
-        auto *remove = new QToolButton(tile);
-        remove->setObjectName(QStringLiteral("removeImage-%1").arg(index));
-        remove->setFixedSize(24, 24);
-        remove->move(tileSide - 26, 2);
-        remove->setText(QStringLiteral("✕"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border-radius: 12px; "
-                                             "font-weight: 700; }")
-                                  .arg(kit::colors(this).error.name()));
-        remove->setAccessibleName(appText(this, QStringLiteral("Ka saar")));
-        connect(remove, &QToolButton::clicked, this, [this, index] { removeImage(index); });
-        removeMarks_.append(remove);
-        tilesLayout_->insertWidget(tilesLayout_->count(), tile);
-    }
-    tilesLayout_->addStretch(1);
-}
-
 QCoro::Task<> TailorAddItemScreen::pickImages() {
     ImagePickOptions options;
     options.maxSize = QSize(); // the pictures as they are, at any size
     options.quality = pictureQuality;
-    QCoro::Task<QStringList> picking = pickPhotos(options);
-    const QStringList picked = co_await scope_(std::move(picking));
-    if (picked.isEmpty())
-        co_return;
-    images_.append(picked);
-    rebuildTiles();
+    QCoro::Task<QStringList> choosing = choosePhotos(options);
+    const QStringList chosen = co_await scope_(std::move(choosing));
+    // Each picture gets its tile at once, after those held, which stay as they are; it is prepared on
+    // a worker and shows itself when ready.
+    const QSize previewPixels = QSize(tileSide, tileSide) * devicePixelRatioF();
+    for (const QString &path : chosen) {
+        auto *tile = new PickedPhotoTile(preparePhoto(path, options, previewPixels), tileSide, tiles_);
+        tile->setObjectName(QStringLiteral("newImage"));
+        photos_.append(tile);
+        tilesLayout_->insertWidget(tilesLayout_->count() - 1, tile); // before the stretch
+        connect(tile->removeMark(), &QToolButton::clicked, this, [this, tile] { removeTile(tile); });
+        connect(tile, &PickedPhotoTile::prepared, this, [this, tile](bool readable) {
+            if (readable)
+                return;
+            removeTile(tile);
+            tellUnreadablePhoto();
+        });
+    }
 }
 
 void TailorAddItemScreen::removeImage(int index) {
-    if (index < 0 || index >= images_.size())
+    if (index >= 0 && index < photos_.size())
+        removeTile(photos_.at(index));
+}
+
+void TailorAddItemScreen::removeTile(PickedPhotoTile *tile) {
+    if (!photos_.removeOne(tile))
         return;
-    ImagePicker::removeCopy(images_.takeAt(index));
-    rebuildTiles();
+    // Only this tile goes, on the next turn: this may run inside its own remove mark's signal.
+    tilesLayout_->removeWidget(tile);
+    kit::retireLater(tile);
 }
 
 void TailorAddItemScreen::submit() {
@@ -443,7 +503,7 @@ void TailorAddItemScreen::submit() {
         showGlobalSnackBar(QStringLiteral("Fadlan dooro nooca dharka (Category)"));
         return;
     }
-    if (!isEditing() && images_.isEmpty()) {
+    if (!isEditing() && photos_.isEmpty()) {
         showGlobalSnackBar(QStringLiteral("Fadlan soo geli ugu yaraan hal sawir"));
         return;
     }
@@ -456,7 +516,9 @@ void TailorAddItemScreen::submit() {
 
     auto message = std::make_shared<QString>();
     const QPointer<ShopMarketItems> sender(&sender_);
-    const QStringList images = images_;
+    QList<QFuture<PreparedPhoto>> preparing;
+    for (const PickedPhotoTile *tile : std::as_const(photos_))
+        preparing.append(tile->preparing());
     const std::optional<qint64> id = item_ ? item_->id.integer() : std::nullopt;
     const bool editing = isEditing();
     FormController::SaveSteps steps;
@@ -472,12 +534,8 @@ void TailorAddItemScreen::submit() {
         };
     }
     form_->submit(
-        [sender, fields, images, id, editing, message]() -> QCoro::Task<bool> {
-            if (!sender)
-                throw PageClosed();
-            QCoro::Task<QString> sending =
-                editing ? sender->change(id.value_or(0), fields, images) : sender->publish(fields, images);
-            return shopItemSent(std::move(sending), message);
+        [sender, fields, preparing, id, editing, message]() -> QCoro::Task<bool> {
+            return shopItemSent(sender, fields, preparing, id, editing, message);
         },
         std::move(steps));
 }

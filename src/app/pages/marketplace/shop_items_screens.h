@@ -4,8 +4,11 @@
 #include "data/marketplace/shop_items.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
+#include "ui/media/photo_pick.h"
 
 #include <QFrame>
+#include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +28,8 @@ class NetworkImage;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
+template <typename T>
+class QFutureWatcher;
 
 // A card of the workshop's storefront: the item's first picture (60 by 60, rounded; an image sign
 // without one or when it cannot be had), the title in bold, "$" and the price, the approval chip
@@ -93,6 +98,40 @@ private:
     ListPageShell *shell_;
 };
 
+// A picture picked in the publish form: a placeholder (a picture sign on the theme's high surface)
+// until its photo has been prepared off the interface thread, then the preview made from that one
+// decode, covering the tile with rounded corners; the red remove mark in its upper right corner from
+// the start. The tile owns the copy made for sending and removes it when it goes (once the copy is
+// written, when it goes before).
+class PickedPhotoTile : public QWidget {
+    Q_OBJECT
+public:
+    PickedPhotoTile(QFuture<PreparedPhoto> preparing, int side, QWidget *parent = nullptr);
+    ~PickedPhotoTile() override;
+
+    bool isReady() const { return ready_; }
+    // The copy to send, once ready; none when the file could not be prepared.
+    const std::optional<QString> &copy() const { return copy_; }
+    const QImage &preview() const { return preview_; }
+    QFuture<PreparedPhoto> preparing() const { return preparing_; }
+    QToolButton *removeMark() const { return remove_; }
+
+signals:
+    // The photo has been prepared: `readable` false when it could not be.
+    void prepared(bool readable);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFuture<PreparedPhoto> preparing_;
+    QFutureWatcher<PreparedPhoto> *watcher_;
+    bool ready_ = false;
+    std::optional<QString> copy_;
+    QImage preview_;
+    QToolButton *remove_;
+};
+
 // The form that publishes a new market item or changes one of the workshop's: the new pictures (a
 // row that scrolls sideways: the "Ku dar sawir" tile, then each picture picked with its red remove
 // mark), the title, the category, the price, the WhatsApp number and the description, and the send
@@ -120,7 +159,10 @@ public:
     bool isEditing() const { return item_.has_value(); }
     FormController *form() const { return form_; }
     FormPage *page() const { return page_; }
-    const QStringList &newImages() const { return images_; }
+    // The copies of the pictures picked and prepared so far, in order.
+    QStringList newImages() const;
+    // The tiles of the pictures picked, in order (those still being prepared included).
+    const QList<PickedPhotoTile *> &photoTiles() const { return photos_; }
     QToolButton *addTile() const { return addTile_; }
     QList<QToolButton *> removeMarks() const;
     QLabel *imagesHeading() const { return heading_; }
@@ -132,7 +174,7 @@ public:
 private:
     void retranslate();
     void rebuildCategories();
-    void rebuildTiles();
+    void removeTile(PickedPhotoTile *tile);
 
     std::optional<MarketItem> item_;
     ShopMarketItems sender_;
@@ -145,7 +187,6 @@ private:
     QWidget *tiles_;
     QHBoxLayout *tilesLayout_;
     QToolButton *addTile_;
-    QList<QToolButton *> removeMarks_;
-    QStringList images_;
+    QList<PickedPhotoTile *> photos_;
     QString answerMessage_;
 };
