@@ -29,7 +29,10 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>

@@ -5,8 +5,11 @@
 #include <platform/image_codec.h>
 
 #include <QFile>
+#include <QRect>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 void tellUnreadablePhoto() {
     showGlobalSnackBar(QStringLiteral("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."), true);
