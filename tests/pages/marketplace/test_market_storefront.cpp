@@ -579,6 +579,45 @@ private slots:
         QCOMPARE(form->newImages().size(), 2);
     }
 
+    // A send pressed while the pictures are still being prepared waits for them: every picture
+    // picked goes, in order, at its own size.
+    void aSendWaitsForThePicturesStillBeingPrepared() {
+        Market m{SeededService::ownerPhone()};
+        auto picker = std::make_shared<ScriptedImagePicker>();
+        PlatformRegistry::registerFacility<ImagePicker>(picker);
+        QTemporaryDir dir;
+        QStringList files;
+        for (const QSize size : {QSize(3000, 2000), QSize(2000, 3000)}) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            files << dir.filePath(QStringLiteral("p%1.png").arg(files.size()));
+            QVERIFY(image.save(files.constLast()));
+        }
+        picker->answers = files;
+        auto *form = new TailorAddItemScreen;
+        m.fx.navigator->push(new QWidget);
+        m.fx.navigator->push(form);
+        QVERIFY(m.fx.show());
+        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(), 6);
+        fill(form, QStringLiteral("Khamiis"), QStringLiteral("20"), QStringLiteral("252610000001"),
+             QStringLiteral("Cudbi."));
+        form->form()->setChoice(TailorAddItemScreen::categoryField, 2);
+        QTest::mouseClick(form->addTile(), Qt::LeftButton);
+        QTRY_COMPARE(form->photoTiles().size(), 2);
+        form->submit();
+        QTRY_COMPARE(m.sent("POST", QStringLiteral("/market/items")).size(), 1);
+        const fake::Request sent = m.sent("POST", QStringLiteral("/market/items")).constFirst();
+        QList<QSize> sizes;
+        for (const QString &name : {QStringLiteral("images[0]"), QStringLiteral("images[1]")}) {
+            const fake::Part *part = sent.part(name);
+            QVERIFY(part && part->isFile());
+            QImage uploaded;
+            QVERIFY(uploaded.loadFromData(part->data, "JPEG"));
+            sizes << uploaded.size();
+        }
+        QCOMPARE(sizes, (QList<QSize>{QSize(3000, 2000), QSize(2000, 3000)}));
+    }
+
     // The checks in their order, and what a refusal or an odd answer shows.
     void theFormsChecksAndFailures() {
         Market m{SeededService::ownerPhone()};
