@@ -768,11 +768,11 @@ void CustomerDashboard::redraw() {
     // Categories: the skeleton while the first load runs, the chips, or the text of none.
     const QList<MarketCategory> &categories = market->categories();
     const bool categoriesLoading = market->isLoading() && categories.isEmpty();
-    const QString categoriesKey =
-        language + (categoriesLoading ? QStringLiteral("|loading")
-                                      : QStringLiteral("|%1|%2")
-                                            .arg(quintptr(categories.constData()))
-                                            .arg(categories.size()));
+    // Made again whenever the categories differ (a new list may take the former one's memory).
+    QString categoriesKey = language + (categoriesLoading ? QStringLiteral("|loading") : QStringLiteral("|"));
+    for (const MarketCategory &category : categories)
+        categoriesKey += (category.id ? QString::number(*category.id) : QStringLiteral("-")) + u':' +
+                         category.name + u'\n';
     if (categoriesKey != categoriesKey_) {
         categoriesKey_ = categoriesKey;
         QWidget *next = nullptr;
@@ -799,9 +799,12 @@ void CustomerDashboard::redraw() {
     // Top tailors: a gender change keeps the former cards until its answer.
     const QList<TopTailor> &tailors = market->topTailors();
     const bool tailorsLoading = market->isLoading() && tailors.isEmpty();
+    // Every new list (a gender's first page has a new rows revision) draws its cards, whatever its length.
     const QString tailorsKey =
-        language + (tailorsLoading ? QStringLiteral("|loading")
-                                   : QStringLiteral("|%1|%2").arg(quintptr(tailors.constData())).arg(tailors.size()));
+        language +
+        (tailorsLoading
+             ? QStringLiteral("|loading")
+             : QStringLiteral("|%1|%2").arg(market->tailorList().rowsRevision()).arg(tailors.size()));
     if (tailorsKey != tailorsKey_) {
         tailorsKey_ = tailorsKey;
         QWidget *next = nullptr;
@@ -824,7 +827,7 @@ void CustomerDashboard::redraw() {
 
     // Items: the grid keeps its rows and their scroll position; the skeleton only while empty.
     const QList<MarketItem> &items = market->items();
-    const QString itemsKey = QStringLiteral("%1|%2").arg(quintptr(items.constData())).arg(items.size());
+    const QString itemsKey = QStringLiteral("%1|%2").arg(market->itemList().rowsRevision()).arg(items.size());
     if (itemsKey != itemsKey_) {
         itemsKey_ = itemsKey;
         model_->setRows(items);
