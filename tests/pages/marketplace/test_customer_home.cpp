@@ -410,6 +410,26 @@ private slots:
         QCOMPARE(m.fx.service.count(QStringLiteral("/market/items")), 3);
     }
 
+    // A window taller than the first page of items reads the next pages by itself, with no scroll,
+    // until the page is filled or no page is left.
+    void aTallWindowReadsItemsUntilThePageIsFilled() {
+        MarketHome m({1280, 2600});
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.market()->itemsPage() >= 2);
+        QScrollBar *bar = m.home()->scrollArea()->verticalScrollBar();
+        const auto settled = [&] {
+            return !m.market()->isLoadingMoreItems() &&
+                   (!m.market()->hasMoreItems() ||
+                    bar->value() < bar->maximum() - CustomerDashboard::nextPageDistance);
+        };
+        QTRY_VERIFY(settled());
+        QTest::qWait(20);
+        QVERIFY(settled());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(m.home()->itemModel()->rowCount(), m.market()->items().size());
+    }
+
     // ---- states ----
 
     void anEmptyMarketSaysSoWithoutASkeleton() {

@@ -17,6 +17,7 @@
 #include "ui/kit/shimmer_loaders.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/market_item_grid.h"
+#include "ui/lists/near_end_pager.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -328,10 +329,29 @@ constexpr CustomerGender customerGenders[] = {{"Dhammaan", "all"}, {"Dumar", "wo
 
 } // namespace
 
+bool CustomerDashboard::mayAskNextPage(const NextPageState &state) {
+    return !state.loading && !state.hasError && !state.loadingMore && state.hasMore && state.signedIn;
+}
+
 bool CustomerDashboard::wantsNextPage(const NextPageState &state, int offset, int maximum, bool forward) {
     if (!forward || offset < maximum - nextPageDistance)
         return false;
-    return !state.loading && !state.hasError && !state.loadingMore && state.hasMore && state.signedIn;
+    return mayAskNextPage(state);
+}
+
+CustomerDashboard::NextPageState CustomerDashboard::nextPageState() const {
+    const MarketplaceProvider *market = market_;
+    const AuthProvider *auth = auth_;
+    NextPageState state;
+    if (!market)
+        return {.hasMore = false};
+    state.loading = market->isLoading();
+    state.hasError = market->error().has_value();
+    state.loadingMore = market->isLoadingMoreItems();
+    // Before the first page has arrived there is no next page to ask for.
+    state.hasMore = market->hasMoreItems() && market->itemsPage() >= 1;
+    state.signedIn = auth && auth->isSignedIn();
+    return state;
 }
 
 bool CustomerDashboard::shortcutsStacked(int width, double textScale) { return width < 600 * textScale; }
@@ -447,6 +467,15 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
     outer->addWidget(scroll_, 1);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomerDashboard::onScrolled);
+    // The items' next page: near the end of the scroll, and while the page does not fill the window.
+    NearEndPager::Params paging;
+    paging.distance = nextPageDistance;
+    paging.mayLoad = [this](bool) { return mayAskNextPage(nextPageState()); };
+    paging.loadMore = [this] {
+        if (MarketplaceProvider *market = market_)
+            scope_.launch(market->loadMoreItems());
+    };
+    pager_ = new NearEndPager(scroll_, std::move(paging));
 
     // F5 reloads while this page is shown (enabled only then, so that it never competes with another
     // page's F5).
@@ -839,6 +868,8 @@ void CustomerDashboard::redraw() {
                              .icon = kitIcon(KitIcon::info)});
     emptyNotice_->parentWidget()->setVisible(!itemsLoading && items.isEmpty());
     moreIndicator_->setVisible(market->isLoadingMoreItems());
+    if (pager_)
+        pager_->check();
 }
 
 void CustomerDashboard::placeShortcuts() {
@@ -866,20 +897,6 @@ void CustomerDashboard::onScrolled(int value) {
         params.autoplay = active;
         carousel_->setParams(std::move(params));
     }
-    const bool forward = value > lastOffset_;
-    lastOffset_ = value;
-    MarketplaceProvider *market = market_;
-    const AuthProvider *auth = auth_;
-    if (!market)
-        return;
-    NextPageState state;
-    state.loading = market->isLoading();
-    state.hasError = market->error().has_value();
-    state.loadingMore = market->isLoadingMoreItems();
-    state.hasMore = market->hasMoreItems();
-    state.signedIn = auth && auth->isSignedIn();
-    if (wantsNextPage(state, value, scroll_->verticalScrollBar()->maximum(), forward))
-        scope_.launch(market->loadMoreItems());
 }
 
 void CustomerDashboard::showEvent(QShowEvent *event) {
