@@ -279,7 +279,10 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
         chevron->setPixmap(
             kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
         rowLayout->addWidget(chevron);
-        row->setMinimumHeight(rowLayout->sizeHint().height());
+        // The row is at least as tall as its lines once they are styled (its layout keeps its least
+        // size): the button's own height, or one taken while it is built, cuts the total under the
+        // titles.
+        rowLayout->setSizeConstraint(QLayout::SetMinimumSize);
         row->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"
                            " QPushButton:hover { background: %1; border-radius: 10px; }")
