@@ -639,6 +639,14 @@ private slots:
         QVERIFY(o.launcher->asked.first().toEncoded().startsWith("https://wa.me/252615000002?text="));
         QVERIFY(o.launcher->launched.isEmpty());
         QCOMPARE(o.top<ChooseTailorBottomSheet>(), sheet);
+        // A link that can open but that no application takes: the same toast, the sheet stays.
+        AppToast::dismiss();
+        o.launcher->canOpen = true;
+        o.launcher->opens = false;
+        QVERIFY(o.choose(sheet, QStringLiteral("Hiddo Tailors - Laanta Bakaaraha")));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Lama furi karo WhatsApp"));
+        QCOMPARE(o.launcher->launched.size(), 1);
+        QCOMPARE(o.top<ChooseTailorBottomSheet>(), sheet);
     }
 
     void theCartsDesignsGoToABranchWithTheirTotal() {

@@ -252,6 +252,13 @@ private slots:
         QTest::mouseClick(map, Qt::LeftButton);
         QCOMPARE(p.launcher->launched.size(), 1);
         QTRY_COMPARE(testing::shownToast(), QStringLiteral("Khariidada lama furi karo"));
+        // Asked, said yes, and then taken by no application: the same toast.
+        AppToast::dismiss();
+        p.launcher->canOpen = true;
+        p.launcher->opens = false;
+        map->click();
+        QCOMPARE(p.launcher->launched.size(), 2);
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Khariidada lama furi karo"));
 
         Profile q;
         QVERIFY(q.open(q.demoTailor(21)));

@@ -336,12 +336,7 @@ QCoro::Task<> CartBottomSheet::checkoutWhatsApp(QList<CartCheckoutGroup> groups)
     }
     const QString message = cartWhatsAppMessage(group, currentLanguage(this));
     const QUrl link = QUrl::fromEncoded(market_links::whatsAppOrder(*group.phone, message).toUtf8());
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(link);
-    } catch (...) {
-        opened = false;
-    }
+    const bool opened = openLink(link);
     if (!opened && !scope_.isClosed())
         showGlobalSnackBar(QStringLiteral("Lama furi karo WhatsApp"), true);
 }

@@ -279,7 +279,7 @@ void CustomerSettingsScreen::saveName() {
 }
 
 void CustomerSettingsScreen::openLegal(const QString &link) {
-    if (!urlLauncher()->launch(QUrl(link)))
+    if (!openLink(QUrl(link)))
         showGlobalSnackBar(QStringLiteral("Link-ga lama furi karo."), true);
 }
 

@@ -579,12 +579,8 @@ void TailorProfileScreen::openItem(int index) {
 
 void TailorProfileScreen::openMap(const QString &link) {
     const QUrl url = QUrl::fromEncoded(link.toUtf8());
-    const std::shared_ptr<UrlLauncher> launcher = urlLauncher();
-    if (!launcher->canLaunch(url)) {
+    if (!openLink(url, LinkCheck::askFirst))
         showGlobalSnackBar(appText(this, QStringLiteral("Khariidada lama furi karo")));
-        return;
-    }
-    launcher->launch(url);
 }
 
 void TailorProfileScreen::openRatingSheet() {
