@@ -122,8 +122,9 @@ void SettingsPreferenceStore::makeFilePrivate() const {
         return;
     if (!private_files::makeFolder(QFileInfo(filePath_).absolutePath()))
         return;
+    // Never truncates a file another thread made meanwhile.
     QFile file(filePath_);
-    file.open(QIODevice::WriteOnly, private_files::fileMode);
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, private_files::fileMode);
 }
 
 QStringList SettingsPreferenceStore::keys() const {
@@ -163,6 +164,7 @@ bool SettingsPreferenceStore::clear() {
 }
 
 QStringList MemoryPreferenceStore::keys() const {
+    const std::lock_guard lock(mutex_);
     QStringList out;
     for (const auto &[key, value] : values_)
         out << key;
@@ -170,6 +172,7 @@ QStringList MemoryPreferenceStore::keys() const {
 }
 
 std::optional<QVariant> MemoryPreferenceStore::value(const QString &key) const {
+    const std::lock_guard lock(mutex_);
     const auto it = values_.find(key);
     if (it == values_.end())
         return std::nullopt;
@@ -177,16 +180,19 @@ std::optional<QVariant> MemoryPreferenceStore::value(const QString &key) const {
 }
 
 bool MemoryPreferenceStore::setValue(const QString &key, const QVariant &value) {
+    const std::lock_guard lock(mutex_);
     values_[key] = value;
     return true;
 }
 
 bool MemoryPreferenceStore::remove(const QString &key) {
+    const std::lock_guard lock(mutex_);
     values_.erase(key);
     return true;
 }
 
 bool MemoryPreferenceStore::clear() {
+    const std::lock_guard lock(mutex_);
     values_.clear();
     return true;
 }

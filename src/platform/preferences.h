@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The key-value preference store: settings, drafts, favourites, device registration. Values keep
@@ -29,7 +30,8 @@ public:
 };
 
 // Preferences in a QSettings file of the application's data folder. Each value is written with its
-// kind so that a flag never reads back as text. The file is readable by its owner only (0600).
+// kind so that a flag never reads back as text. The file is readable by its owner only (0600). Each
+// call uses a QSettings of its own, so calls may come from several threads.
 class SettingsPreferenceStore : public PreferenceStore {
 public:
     explicit SettingsPreferenceStore(QString filePath);
@@ -45,7 +47,8 @@ private:
     QString filePath_;
 };
 
-// In-memory preferences for tests and for a run without a registered store.
+// In-memory preferences for tests and for a run without a registered store. Safe to use from several
+// threads at once, as the file store is (writes may run on a worker).
 class MemoryPreferenceStore : public PreferenceStore {
 public:
     QStringList keys() const override;
@@ -55,6 +58,7 @@ public:
     bool clear() override;
 
 private:
+    mutable std::mutex mutex_;
     std::map<QString, QVariant> values_;
 };
 

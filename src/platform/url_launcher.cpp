@@ -17,3 +17,14 @@ std::shared_ptr<UrlLauncher> urlLauncher() {
     static const auto fallback = std::make_shared<DesktopUrlLauncher>();
     return fallback;
 }
+
+bool openLink(const QUrl &url, LinkCheck check) {
+    try {
+        const std::shared_ptr<UrlLauncher> launcher = urlLauncher();
+        if (check == LinkCheck::askFirst && !launcher->canLaunch(url))
+            return false;
+        return launcher->launch(url);
+    } catch (...) {
+        return false;
+    }
+}

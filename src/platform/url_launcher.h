@@ -43,3 +43,12 @@ public:
 
 // The registered launcher, else the desktop's.
 std::shared_ptr<UrlLauncher> urlLauncher();
+
+// Whether the link is asked about first (where the page asks whether it can open a link before
+// opening it) or only opened.
+enum class LinkCheck { openOnly, askFirst };
+
+// The one outcome rule for every link the program opens: the link counts as opened only when the
+// registered launcher took it; a launcher that answered "cannot open" (when asked first), that
+// reported no application took it, or that failed, did not open it, and the caller tells the user.
+bool openLink(const QUrl &url, LinkCheck check = LinkCheck::openOnly);

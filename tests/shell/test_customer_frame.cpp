@@ -11,6 +11,7 @@
 #include "pages/marketplace/choose_tailor_sheet.h"
 #include "pages/marketplace/customer_dashboard.h"
 #include "pages/marketplace/customer_main_screen.h"
+#include "pages/marketplace/customer_settings_screen.h"
 #include "pages/marketplace/product_detail_screen.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -27,6 +28,7 @@
 
 #include <platform/platform_registry.h>
 #include <platform/position_source.h>
+#include <platform/preferences.h>
 #include <platform/url_launcher.h>
 
 #include <QAbstractButton>
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -50,17 +53,20 @@ Page *visibleCustomerPage(QWidget *frame) {
     return nullptr;
 }
 
-// The demo customer signs in through the sign-in page of `app`; the market home once it shows items.
-CustomerDashboard *signInToTheMarket(MyApp *app) {
+// A customer (the demo's unless told) signs in through the sign-in page of `app`; the market home once
+// it shows items.
+CustomerDashboard *signInToTheMarket(MyApp *app, const QString &user = SeededService::customerPhone()) {
     LoginScreen *login = nullptr;
     if (!QTest::qWaitFor([&] { return (login = visibleCustomerPage<LoginScreen>(app)) != nullptr; }, 8000))
         return nullptr;
     QLineEdit *phone = login->phoneInput()->numberEdit();
     phone->setFocus();
+    phone->clear();
     // The number after the country code the field shows.
-    QTest::keyClicks(phone, SeededService::customerPhone().mid(3));
+    QTest::keyClicks(phone, user.mid(3));
     QLineEdit *password = login->passwordField()->lineEdit();
     password->setFocus();
+    password->clear();
     QTest::keyClicks(password, QString::fromLatin1(SeededService::demoPassword));
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
     CustomerMainScreen *shell = nullptr;
@@ -73,16 +79,19 @@ CustomerDashboard *signInToTheMarket(MyApp *app) {
     return home;
 }
 
-// The program's frame for the demo: the fake's demo, the system's look fixed, onboarding seen.
+// The program's frame for the demo: the fake's demo, the system's look fixed, onboarding seen; the
+// preferences in memory unless a store is given.
 struct DemoFrame {
     testing::SessionFixture fixture;
     SeededService demo{fixture.service};
     const QPalette palette = QApplication::palette();
     std::unique_ptr<MyApp> app;
 
-    DemoFrame() {
+    explicit DemoFrame(std::shared_ptr<PreferenceStore> prefs = nullptr) {
         PlatformRegistry::registerFacility<SystemAppearance>(std::make_shared<FixedSystemAppearance>(false));
-        fixture.prefs->setValue(QStringLiteral("hasSeenOnboarding"), true);
+        if (prefs)
+            PlatformRegistry::registerFacility<PreferenceStore>(prefs);
+        preferenceStore()->setValue(QStringLiteral("hasSeenOnboarding"), true);
         AppLifecycle::instance()->setForeground(true);
         app = std::make_unique<MyApp>();
         app->resize(1280, 720);
@@ -117,6 +126,70 @@ private slots:
         QCOMPARE(shell->page(0), home);
         QCOMPARE(shell->selectedIndex(), 0);
         QVERIFY(home->grid()->isVisible());
+    }
+
+    // Each customer's sign-out from the profile drops the session and lands on the sign-in page; the
+    // preferences stay: the favourites of two customers on one machine, in the preference file, outlive
+    // both sign-outs and are theirs again at the next sign-in.
+    void favouritesOfTwoCustomersOutliveTheirSignOuts() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("preferences.ini"));
+        DemoFrame frame(std::make_shared<SettingsPreferenceStore>(path));
+        preferenceStore()->setValue(QStringLiteral("app_language"), QStringLiteral("so"));
+        const QString second = QStringLiteral("252610000031");
+        frame.demo.state().users.insert(second, fake::Json{{"id", 31},
+                                                           {"role", "global_customer"},
+                                                           {"status", "active"},
+                                                           {"full_name", "Ayaan Cali"},
+                                                           {"username", second.toStdString()},
+                                                           {"phone", second.toStdString()}});
+        const auto storedIds = [&path](int account) {
+            const std::optional<QString> text = SettingsPreferenceStore(path).text(
+                QStringLiteral("market_favorites_global_customer_%1").arg(account));
+            QStringList ids;
+            if (!text)
+                return ids;
+            for (const fake::Json &item : fake::Json::parse(text->toStdString()))
+                ids << QString::fromStdString(item.value("id", fake::Json()).dump());
+            return ids;
+        };
+        const auto favourFirstItemThenSignOut = [&](const QString &user, int account) -> QString {
+            CustomerDashboard *home = signInToTheMarket(frame.app.get(), user);
+            if (!home)
+                return QStringLiteral("no market home");
+            MarketplaceProvider *market = Registry::of(home)->read<MarketplaceProvider>();
+            const MarketItem item = home->itemModel()->at(account == 3 ? 0 : 1);
+            market->toggleFavorite(item);
+            if (!QTest::qWaitFor([&] { return storedIds(account).contains(item.id.key()); }))
+                return QStringLiteral("the favourite was not stored");
+            auto *shell = visibleCustomerPage<CustomerMainScreen>(frame.app.get());
+            shell->findChild<QAbstractButton *>(QStringLiteral("customerProfileButton"))->click();
+            CustomerSettingsScreen *profile = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] { return (profile = visibleCustomerPage<CustomerSettingsScreen>(frame.app.get())); }))
+                return QStringLiteral("no profile page");
+            profile->findChild<QPushButton *>(QStringLiteral("customerLogoutButton"))->click();
+            if (!QTest::qWaitFor([&] { return visibleCustomerPage<LoginScreen>(frame.app.get()) != nullptr; },
+                                 8000))
+                return QStringLiteral("no sign-in page after the sign-out");
+            return item.id.key();
+        };
+
+        const QString firstFavourite = favourFirstItemThenSignOut(SeededService::customerPhone(), 3);
+        QCOMPARE(storedIds(3), QStringList{firstFavourite});
+        const QString secondFavourite = favourFirstItemThenSignOut(second, 31);
+        QCOMPARE(storedIds(31), QStringList{secondFavourite});
+        QVERIFY(firstFavourite != secondFavourite);
+        // Both lists and the other preferences are in the file after both sign-outs.
+        QCOMPARE(storedIds(3), QStringList{firstFavourite});
+        QCOMPARE(SettingsPreferenceStore(path).text(QStringLiteral("app_language")), QStringLiteral("so"));
+
+        CustomerDashboard *home = signInToTheMarket(frame.app.get());
+        QVERIFY(home);
+        MarketplaceProvider *market = Registry::of(home)->read<MarketplaceProvider>();
+        QTRY_COMPARE(market->favorites().size(), 1);
+        QCOMPARE(market->favorites().first().id.key(), firstFavourite);
     }
 
     // The walkthrough: a priced item added twice from its page, the cart's quantities changed and the

@@ -759,26 +759,49 @@ private slots:
         QCOMPARE(ownRetries, 1);
     }
 
-    // F5 refreshes while cards are shown, one refresh at a time, its spinner up until it ends.
-    void f5RefreshesOnceWhileCardsShow() {
+    // F5 and the button refresh with cards, with none and after a failure, one refresh at a time, its
+    // spinner up until it ends; the button is enabled whenever a refresh would run.
+    void refreshRunsOnceAtATimeWithOrWithoutCards_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cards") << 3 << "";
+        QTest::newRow("empty") << 0 << "";
+        QTest::newRow("failed, no cards") << 0 << "boom";
+        QTest::newRow("failed over cards") << 3 << "boom";
+    }
+    void refreshRunsOnceAtATimeWithOrWithoutCards() {
+        QFETCH(int, rows);
+        QFETCH(QString, error);
         ShellFrame frame;
-        frame.shell->view()->setFocus();
-        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
-        QCOMPARE(frame.refreshes, 0); // nothing to refresh yet
-        frame.model->setRows(items(1, 3));
+        frame.model->setRows(items(1, rows));
+        frame.shell->setState({.error = error});
         frame.settle();
-        frame.shell->view()->setFocus();
-        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
+        QVERIFY(frame.shell->refreshButton()->isEnabled());
+        frame.shell->setFocus();
+        QTest::keyClick(frame.shell, Qt::Key_F5);
         QCOMPARE(frame.refreshes, 1);
         QVERIFY(frame.shell->isRefreshing());
         QVERIFY(!frame.shell->refreshButton()->isEnabled());
-        QTest::keyClick(frame.shell->view(), Qt::Key_F5);
+        QTest::keyClick(frame.shell, Qt::Key_F5);
         QCOMPARE(frame.refreshes, 1);
         frame.refreshDone->fire();
         QTRY_VERIFY(!frame.shell->isRefreshing());
         QVERIFY(frame.shell->refreshButton()->isEnabled());
         QTest::mouseClick(frame.shell->refreshButton(), Qt::LeftButton);
         QCOMPARE(frame.refreshes, 2);
+    }
+
+    // A list whose refresh waits for its loads: the button is off while one runs, on once none does.
+    void theButtonWaitsForTheLoadsOfAListThatSaysSo() {
+        ShellFrame frame({480, 640},
+                         [](ListPageShell::Params &params) { params.refreshWhileLoading = false; });
+        for (const ListPageShell::State &state :
+             {ListPageShell::State{.loading = true}, ListPageShell::State{.loadingMore = true}}) {
+            frame.shell->setState(state);
+            QVERIFY(!frame.shell->refreshButton()->isEnabled());
+            frame.shell->setState({});
+            QVERIFY(frame.shell->refreshButton()->isEnabled());
+        }
     }
 
     // The next page loads near the end of the scroll, and by itself while the cards do not fill the

@@ -9,7 +9,14 @@
 #include "strict_json.h"
 #include "test_main.h"
 
+#include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 using fake::Json;
 using fake::Response;
@@ -18,17 +25,38 @@ using testing::jsonOf;
 
 namespace {
 
-// Preferences whose next writes succeed or are refused as planned (then every write succeeds).
+// Preferences whose next writes succeed or are refused as planned (then every write succeeds), that
+// note the thread of every write and can hold the writes until released.
 class PlannedWriteStore : public MemoryPreferenceStore {
 public:
     QList<bool> plan;
-    int writes = 0;
+    std::atomic<int> writes = 0;
     bool setValue(const QString &key, const QVariant &value) override {
+        {
+            const std::lock_guard lock(noteMutex);
+            threads.insert(QThread::currentThread());
+        }
         ++writes;
+        if (held) {
+            gate.acquire();
+            gate.release();
+        }
         if (!plan.isEmpty() && !plan.takeFirst())
             return false;
         return MemoryPreferenceStore::setValue(key, value);
     }
+    void hold() { held = true; }
+    void release() { gate.release(); }
+    QSet<QThread *> writingThreads() {
+        const std::lock_guard lock(noteMutex);
+        return threads;
+    }
+
+private:
+    std::atomic<bool> held = false;
+    QSemaphore gate;
+    std::mutex noteMutex;
+    QSet<QThread *> threads;
 };
 
 const QString marketFavoritesKey = QStringLiteral("market_favorites_global_customer_3");
@@ -312,9 +340,14 @@ private slots:
         QVERIFY(testing::run(market->loadFavorites()).value);
         store->plan = {false, true};
         QSignalSpy changed(market.get(), &MarketplaceProvider::changed);
+        std::optional<int> writesWhenChanged;
+        connect(market.get(), &MarketplaceProvider::changed, this, [&] {
+            if (!writesWhenChanged)
+                writesWhenChanged = store->writes.load();
+        });
         QCoro::Task<> first = market->toggleFavorite(marketItem(1));
-        QCOMPARE(changed.count(), 1); // the heart changes before anything is stored
-        QCOMPARE(store->writes, 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(writesWhenChanged, 0); // the heart changes before anything is stored
         QCoro::Task<> second = market->toggleFavorite(marketItem(2));
         const auto failed = testing::run(std::move(first));
         QVERIFY(failed.errorAs<FavoritesSaveError>());
@@ -364,6 +397,56 @@ private slots:
         QVERIFY(testing::run(restarted->loadFavorites()).value);
         QVERIFY(restarted->favorites().isEmpty());
         QVERIFY(!restarted->isFavorite(MarketId::number(3)));
+    }
+
+    // The store's writes run on a worker: while one is held the toggles go on changing the hearts, and
+    // every toggle made meanwhile is stored by one more write with the last list. A holder that ends
+    // while a write runs and another waits loses neither.
+    void favouriteWritesAreCoalescedOffTheInterfaceThread() {
+        auto market = makeMarket();
+        QVERIFY(testing::run(market->loadFavorites()).value);
+        store->hold();
+        std::vector<QCoro::Task<>> toggles;
+        toggles.push_back(market->toggleFavorite(marketItem(1)));
+        QTRY_COMPARE(store->writes.load(), 1); // the first write waits on the worker
+        for (const int id : {2, 3, 4, 2, 5})
+            toggles.push_back(market->toggleFavorite(marketItem(id)));
+        QCOMPARE(favoriteKeys(*market), (QStringList{"n:1", "n:3", "n:4", "n:5"}));
+        QCOMPARE(store->writes.load(), 1);
+        store->release();
+        for (QCoro::Task<> &toggle : toggles)
+            QVERIFY(testing::run(std::move(toggle)).value);
+        QCOMPARE(store->writes.load(), 2);
+        QCOMPARE(storedFavorites(*store), (QStringList{"n:1", "n:3", "n:4", "n:5"}));
+        QVERIFY(!store->writingThreads().isEmpty());
+        QVERIFY(!store->writingThreads().contains(QThread::currentThread()));
+
+        QCoro::Task<> running = market->toggleFavorite(marketItem(6));
+        QCoro::Task<> waiting = market->toggleFavorite(marketItem(1));
+        market.reset(); // the program ends
+        QCOMPARE(storedFavorites(*store), (QStringList{"n:3", "n:4", "n:5", "n:6"}));
+        QVERIFY(testing::run(std::move(running)).value);
+        QVERIFY(testing::run(std::move(waiting)).value);
+        QCOMPARE(store->writes.load(), 4);
+    }
+
+    // A refused write shared by several toggles puts back the list the store held before the first of
+    // them.
+    void aRefusedSharedWriteRestoresTheStoredList() {
+        const auto market = makeMarket();
+        QVERIFY(testing::run(market->toggleFavorite(marketItem(9))).value);
+        store->hold();
+        QCoro::Task<> first = market->toggleFavorite(marketItem(1));
+        QTRY_COMPARE(store->writes.load(), 2);
+        QCoro::Task<> second = market->toggleFavorite(marketItem(2));
+        QCoro::Task<> third = market->toggleFavorite(marketItem(9));
+        store->plan = {true, false};
+        store->release();
+        QVERIFY(testing::run(std::move(first)).value);
+        QVERIFY(testing::run(std::move(second)).errorAs<FavoritesSaveError>());
+        QVERIFY(testing::run(std::move(third)).errorAs<FavoritesSaveError>());
+        QCOMPARE(favoriteKeys(*market), (QStringList{"n:9", "n:1"}));
+        QCOMPARE(storedFavorites(*store), (QStringList{"n:9", "n:1"}));
     }
 
     // A stored value that cannot be a list fails the load, and the next call loads again.

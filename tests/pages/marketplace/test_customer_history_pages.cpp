@@ -13,6 +13,7 @@
 #include "strict_json.h"
 #include "test_main.h"
 #include "ui/kit/business_controls.h"
+#include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/list_page_shell.h"
@@ -201,6 +202,77 @@ private slots:
         QTRY_COMPARE(page->history().currentPage(), 2);
         QCOMPARE(page->model()->rowCount(), 61); // the payment sent again without "id" is kept
         p.shot(QStringLiteral("wallet-page-2"));
+    }
+
+    // Balances without payments are the content view: the cards and the activity heading, not the
+    // empty view; a failed refresh keeps the cards (and payments) with the notice above them.
+    void balancesWithoutPaymentsAndAFailedRefreshKeepTheCards_data() {
+        QTest::addColumn<bool>("withPayments");
+        QTest::newRow("balances only") << false;
+        QTest::newRow("balances and payments") << true;
+    }
+    void balancesWithoutPaymentsAndAFailedRefreshKeepTheCards() {
+        QFETCH(bool, withPayments);
+        CustomerPages p;
+        const Json balances =
+            Json::array({Json{{"business_name", "Xarun Hodan"}, {"total_paid", 20}, {"total_due", 5}},
+                         Json{{"business_name", "Xarun Xamar"}, {"total_paid", 0}, {"total_due", 12}}});
+        const Json payments =
+            withPayments
+                ? Json::array(
+                      {Json{{"id", 1}, {"amount", 20}, {"business", {{"business_name", "Xarun Hodan"}}}}})
+                : Json::array();
+        p.fx.service.once("GET", "/customer/payments",
+                          Response::json(200, Json{{"payments", payments}, {"balances", balances}}));
+        QVERIFY(p.open(3));
+        PaymentHistoryScreen *page = p.payments();
+        QTRY_COMPARE(page->balanceCards().size(), 2);
+        const auto contentShown = [page, withPayments] {
+            return historyShown(page->balanceRow()) && historyShown(page->balancesHeading()) &&
+                   historyShown(page->activityHeading()) && !historyShown(page->shell()->emptyState()) &&
+                   !historyShown(page->shell()->errorState()) &&
+                   page->model()->rowCount() == (withPayments ? 1 : 0);
+        };
+        QTRY_VERIFY(contentShown());
+        QVERIFY(!historyShown(page->errorNotice()));
+        p.shot(QStringLiteral("wallet-balances-only"));
+
+        p.planFaults(QStringLiteral("payments"), {QStringLiteral("fail")});
+        QTest::mouseClick(page->shell()->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->history().list().error());
+        QTRY_VERIFY(contentShown());
+        QVERIFY(historyShown(page->errorNotice()));
+        QCOMPARE(page->errorNotice()->params().message, CustomerPaymentHistory::failedText);
+        const QWidget *header = page->balanceRow()->parentWidget();
+        QVERIFY(page->errorNotice()->mapTo(header, QPoint()).y() <
+                page->balanceRow()->mapTo(header, QPoint()).y());
+        QVERIFY(!historyShown(page->shell()->footerError()));
+        p.shot(QStringLiteral("wallet-balances-failed-refresh"));
+    }
+
+    // A tab whose list is empty is refreshed from its button as from F5.
+    void anEmptyTabIsRefreshedFromItsButton_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("orders") << 1 << "/customer/orders";
+        QTest::newRow("payments") << 3 << "/customer/payments";
+    }
+    void anEmptyTabIsRefreshedFromItsButton() {
+        QFETCH(int, tab);
+        QFETCH(QString, path);
+        CustomerPages p;
+        const Json empty = tab == 1 ? Json{{"data", Json::array()}, {"last_page", 1}}
+                                    : Json{{"payments", Json::array()}, {"balances", Json::array()}};
+        p.fx.service.once("GET", path, Response::json(200, empty));
+        QVERIFY(p.open(tab));
+        ListPageShell *shell = tab == 1 ? p.orders()->shell() : p.payments()->shell();
+        QTRY_COMPARE(p.fx.service.count(path), 1);
+        QTRY_VERIFY(!shell->state().loading && historyShown(shell->emptyState()));
+        QVERIFY(shell->refreshButton()->isEnabled());
+        QTest::mouseClick(shell->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(p.fx.service.count(path), 2);
+        QTRY_VERIFY(tab == 1 ? !p.orders()->history().orders().isEmpty()
+                             : !p.payments()->history().payments().isEmpty());
     }
 
     // In English the pages' texts and the cards follow the language, and a failed next page offers

@@ -416,6 +416,26 @@ private slots:
         QCOMPARE(m.fx.service.count(QStringLiteral("/market/items")), 3);
     }
 
+    // A window taller than the first page of items reads the next pages by itself, with no scroll,
+    // until the page is filled or no page is left.
+    void aTallWindowReadsItemsUntilThePageIsFilled() {
+        MarketHome m({1280, 2600});
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(m.market()->itemsPage() >= 2);
+        QScrollBar *bar = m.home()->scrollArea()->verticalScrollBar();
+        const auto settled = [&] {
+            return !m.market()->isLoadingMoreItems() &&
+                   (!m.market()->hasMoreItems() ||
+                    bar->value() < bar->maximum() - CustomerDashboard::nextPageDistance);
+        };
+        QTRY_VERIFY(settled());
+        QTest::qWait(20);
+        QVERIFY(settled());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(m.home()->itemModel()->rowCount(), m.market()->items().size());
+    }
+
     // ---- states ----
 
     void anEmptyMarketSaysSoWithoutASkeleton() {
@@ -509,6 +529,57 @@ private slots:
         QVERIFY(asks.last().rawQuery.contains("women"));
         gate->release();
         QTRY_COMPARE(m.tailorNames(), QStringList{QStringLiteral("Dumar Tailors")});
+    }
+
+    // Every new list draws its cards, also when it is as long as the one before: the tailors of each
+    // gender in turn, and the items of each refresh.
+    void theCardsFollowEveryNewListOfTheSameLength() {
+        MarketHome m;
+        QVERIFY(m.open());
+        QVERIFY(m.loaded());
+        QTRY_VERIFY(!m.tailorNames().isEmpty());
+        const auto tailorsPage = [](int id, const char *first, const char *second) {
+            return Response::json(
+                200, Json{{"data", Json::array({Json{{"id", id}, {"business_name", first}},
+                                                Json{{"id", id + 1}, {"business_name", second}}})}});
+        };
+        const struct {
+            const char *chip;
+            int id;
+            const char *first;
+            const char *second;
+        } turns[] = {{"women", 70, "Dumar Hodan", "Dumar Xamar"},
+                     {"men", 80, "Rag Hodan", "Rag Xamar"},
+                     {"women", 70, "Dumar Waaberi", "Dumar Shibis"},
+                     {"all", 70, "Dumar Waaberi", "Rag Xamar"}};
+        for (const auto &turn : turns) {
+            m.fx.service.once("GET", "/market/top-tailors", tailorsPage(turn.id, turn.first, turn.second));
+            QTest::mouseClick(
+                m.named<QPushButton>(QStringLiteral("customer-gender-") + QLatin1String(turn.chip)),
+                Qt::LeftButton);
+            QTRY_COMPARE(m.tailorNames(),
+                         (QStringList{QString::fromUtf8(turn.first), QString::fromUtf8(turn.second)}));
+        }
+
+        const auto itemsPage = [](const char *first, const char *second) {
+            return Response::json(
+                200, Json{{"data", Json::array({Json{{"id", 101}, {"title", first}, {"price", 5}},
+                                                Json{{"id", 102}, {"title", second}, {"price", 5}}})}});
+        };
+        const auto titles = [&m] {
+            QStringList shown;
+            for (int i = 0; i < m.home()->itemModel()->rowCount(); ++i)
+                shown << m.home()->itemModel()->at(i).title.value_or(QString());
+            return shown;
+        };
+        m.fx.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.fx.window.get()));
+        for (const auto &[first, second] :
+             {std::pair{"Khamiis", "Macawis"}, std::pair{"Garbasaar", "Shaash"}}) {
+            m.fx.service.once("GET", "/market/items", itemsPage(first, second));
+            QTest::keyClick(m.fx.window.get(), Qt::Key_F5);
+            QTRY_COMPARE(titles(), (QStringList{QString::fromUtf8(first), QString::fromUtf8(second)}));
+        }
     }
 
     // ---- the cart ----

@@ -249,15 +249,15 @@ private slots:
             QStringLiteral("Casuumadda waa la koobiyeeyay. Ku dheji meesha aad rabto inaad ku wadaagto."));
     }
 
-    // Sign-out closes the page before the service hears of it, and lands on the sign-in page.
+    // Sign-out closes the page before the service hears of it and drops the session; the preferences
+    // stay (the account gate, not this page, rebuilds the page stack: the shell's frame test shows it).
     void signOutClosesThePageFirst() {
         ProfileFrame p;
-        // The account router of the program: here a page that stands for it.
-        PageCatalogue::add<pages::AccountRouter>([](const pages::AccountRouter &) {
-            auto *router = new QLabel(QStringLiteral("router"));
-            router->setObjectName(QStringLiteral("accountRouter"));
-            return router;
-        });
+        const QString favourites = QStringLiteral("market_favorites_global_customer_3");
+        p.fx.prefs->setValue(favourites, QStringLiteral("[{\"id\":1}]"));
+        p.fx.prefs->setValue(QStringLiteral("market_favorites_global_customer_44"), QStringLiteral("[]"));
+        p.fx.prefs->setValue(QStringLiteral("biometric_enabled"), true);
+        const QStringList kept = p.fx.prefs->keys();
         QVERIFY(p.open());
         auto gate = std::make_shared<fake::AnswerGate>();
         p.fx.service.once("POST", "/logout",
@@ -275,9 +275,11 @@ private slots:
         QVERIFY(!*openWhenAsked);
         QVERIFY(!p.fx.auth->isSignedIn());
         gate->release();
-        QTRY_COMPARE(p.fx.navigator->topPage()->objectName(), QStringLiteral("accountRouter"));
-        QCOMPARE(p.fx.navigator->routeCount(), 1);
+        QTest::qWait(50); // the service's answer lands; nothing runs after it
         QCOMPARE(p.fx.service.count(QStringLiteral("/logout")), 1);
+        for (const QString &key : kept)
+            QVERIFY2(p.fx.prefs->value(key).has_value(), qPrintable(key));
+        QCOMPARE(p.fx.prefs->text(favourites), QStringLiteral("[{\"id\":1}]"));
     }
 
     // ---- feedback ----

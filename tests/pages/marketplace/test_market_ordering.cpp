@@ -455,6 +455,17 @@ private slots:
         QVERIFY(shopRow);
         QCOMPARE(shopRow->findChild<QLabel *>(QStringLiteral("cartGroupSubtitle"))->text(),
                  QStringLiteral("Khamiis Cad, Shaati\n$62.50"));
+        // Both lines of the subtitle are drawn whole in the row: the titles and the total under them.
+        for (QPushButton *row : picker->findChildren<QPushButton *>()) {
+            if (!row->objectName().startsWith(u"checkout-group-"))
+                continue;
+            auto *subtitle = row->findChild<QLabel *>(QStringLiteral("cartGroupSubtitle"));
+            QTRY_VERIFY(subtitle->isVisible());
+            QVERIFY2(subtitle->height() >= subtitle->sizeHint().height(), qPrintable(row->objectName()));
+            QVERIFY2(row->rect().contains(subtitle->geometry()), qPrintable(row->objectName()));
+        }
+        if (const QString shots = qEnvironmentVariable("QUORVANE_SHOTS"); !shots.isEmpty())
+            o.fx.window->grab().save(shots + QStringLiteral("/cart-picker.png"));
         QVERIFY(picker->findChild<QPushButton *>(QStringLiteral("checkout-group-TEMPLATE")));
         QTest::mouseClick(shopRow, Qt::LeftButton);
         QTRY_COMPARE(o.launcher->launched.size(), 1);
@@ -704,6 +715,14 @@ private slots:
         QCOMPARE(o.launcher->asked.size(), 1);
         QVERIFY(o.launcher->asked.first().toEncoded().startsWith("https://wa.me/252615000002?text="));
         QVERIFY(o.launcher->launched.isEmpty());
+        QCOMPARE(o.top<ChooseTailorBottomSheet>(), sheet);
+        // A link that can open but that no application takes: the same toast, the sheet stays.
+        AppToast::dismiss();
+        o.launcher->canOpen = true;
+        o.launcher->opens = false;
+        QVERIFY(o.choose(sheet, QStringLiteral("Hiddo Tailors - Laanta Bakaaraha")));
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Lama furi karo WhatsApp"));
+        QCOMPARE(o.launcher->launched.size(), 1);
         QCOMPARE(o.top<ChooseTailorBottomSheet>(), sheet);
     }
 

@@ -172,6 +172,26 @@ private slots:
                  p.page->itemModel()->at(1).id);
     }
 
+    // The items are the profile's own cells: no heart, no seller, no cart or arrow button, the title
+    // on one line and a design's price as sent; a click anywhere on a cell opens the item.
+    void theItemCellsAreTheProfilesOwn() {
+        Profile p;
+        QVERIFY(p.open(p.demoTailor(21)));
+        p.page->selectTab(TailorProfileScreen::itemsTab);
+        MarketItemGrid *grid = p.page->itemGrid();
+        QVERIFY(!grid->hearts());
+        QCOMPARE(grid->params().titleLines, 1);
+        QVERIFY(!grid->params().showSeller && !grid->params().showCartButton);
+        const MarketItem design = MarketItem::fromJson(
+            Json{{"id", 5}, {"title", "Nashqad"}, {"price", "0.00"}, {"is_template", true}});
+        const MarketCardView view = MarketCardView::from(design, grid->params().designLook);
+        QVERIFY(!view.design);
+        QCOMPARE(view.priceText, QStringLiteral("$0.00"));
+        QTRY_VERIFY(grid->model()->rowCount() > 0);
+        for (const QRect &part : {grid->buttonRect(0), grid->cornerRect(0)})
+            QCOMPARE(grid->hit(part.center()), std::make_pair(0, MarketItemGrid::Part::card));
+    }
+
     // The workshop whose service has no items route: the 404's own text with its retry; a record
     // without an id: reviews of business 0 and the general failure; a name of blanks shows "?".
     void theItemsFailures() {
@@ -231,6 +251,13 @@ private slots:
         p.launcher->canOpen = false;
         QTest::mouseClick(map, Qt::LeftButton);
         QCOMPARE(p.launcher->launched.size(), 1);
+        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Khariidada lama furi karo"));
+        // Asked, said yes, and then taken by no application: the same toast.
+        AppToast::dismiss();
+        p.launcher->canOpen = true;
+        p.launcher->opens = false;
+        map->click();
+        QCOMPARE(p.launcher->launched.size(), 2);
         QTRY_COMPARE(testing::shownToast(), QStringLiteral("Khariidada lama furi karo"));
 
         Profile q;

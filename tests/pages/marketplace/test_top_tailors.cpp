@@ -196,6 +196,41 @@ private slots:
         QCOMPARE(t.tailorReads(), before + 1);
     }
 
+    // At a tall window the first page's cards leave the view unfilled: the next pages are read by
+    // themselves until the view is filled or none is left; a page that fails is not asked again by
+    // itself.
+    void aTallWindowReadsPagesUntilTheViewIsFilled() {
+        TopTailors t({900, 2400});
+        QVERIFY(testing::run(t.market()->fetchMarketplaceData()).value);
+        QCOMPARE(t.market()->topTailors().size(), 10);
+        const int before = t.tailorReads();
+        QVERIFY(t.open());
+        QTRY_VERIFY(t.tailorReads() > before);
+        QScrollBar *bar = t.page->view()->verticalScrollBar();
+        const auto settled = [&] {
+            return !t.market()->isLoadingMoreTailors() &&
+                   (!t.market()->hasMoreTailors() ||
+                    bar->value() < bar->maximum() - VipTailorsScreen::nextPageDistance);
+        };
+        QTRY_VERIFY(settled());
+        QTest::qWait(20);
+        QVERIFY(settled());
+        QVERIFY(t.market()->topTailors().size() > 10);
+        QCOMPARE(t.page->model()->rowCount(), t.market()->topTailors().size());
+
+        TopTailors f({900, 2400});
+        QVERIFY(testing::run(f.market()->fetchMarketplaceData()).value);
+        f.fx.service.once("GET", "/market/top-tailors",
+                          Response::json(500, Json{{"message", "Server Error"}}));
+        const int asked = f.tailorReads();
+        QVERIFY(f.open());
+        QTRY_COMPARE(f.tailorReads(), asked + 1);
+        QTRY_VERIFY(f.market()->tailorList().error().has_value());
+        QTest::qWait(50);
+        QCOMPARE(f.tailorReads(), asked + 1);
+        QCOMPARE(f.market()->topTailors().size(), 10);
+    }
+
     // Without a session token the holder asks for nothing, whatever the page asks.
     void noRequestWithoutAToken() {
         TopTailors t;

@@ -5,9 +5,10 @@
 #include "data/account/auth_provider.h"
 #include <platform/preferences.h>
 
+#include <QFutureWatcher>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <utility>
@@ -323,42 +324,68 @@ QCoro::Task<> MarketplaceProvider::toggleFavorite(MarketItem item) {
     }
     notifyListeners();
 
-    // Written after this toggle has notified, behind every write before it, so that the store ends
-    // with the list of the last toggle.
-    auto write = std::make_shared<FavoritesWrite>();
-    write->key = favoritesKeyPrefix + *account;
+    // Stored after this toggle has notified. A write of the account's list that has not started yet
+    // takes this list instead of its own, so quick toggles cost one write; the writes run one at a time
+    // in the order they were asked, so that the store ends with the list of the last toggle.
+    const QString storeKey = favoritesKeyPrefix + *account;
+    std::shared_ptr<FavoritesWrite> write;
+    if (!writes_.empty() && writes_.back()->key == storeKey) {
+        write = writes_.back();
+    } else {
+        write = std::make_shared<FavoritesWrite>();
+        write->key = storeKey;
+        write->orderBefore = orderBefore;
+        write->before = before;
+        writes_.push_back(write);
+    }
     write->text = encodedFavorites();
-    writes_.push_back(write);
-    scheduleWrite();
+    write->revision = revision;
+    startNextWrite();
     co_await write->done.wait();
     if (write->written)
         co_return;
-    if (self && !disposed_ && favoriteAccount_ == account && favoritesRevision_ == revision) {
-        favoriteOrder_ = orderBefore;
-        favorites_ = before;
+    // Refused: the list goes back to what the store held before the write's first toggle, unless the
+    // favourites changed since its last one.
+    if (self && !disposed_ && favoriteAccount_ == account && favoritesRevision_ == write->revision &&
+        !write->restored) {
+        write->restored = true;
+        favoriteOrder_ = write->orderBefore;
+        favorites_ = write->before;
         notifyListeners();
     }
     throw FavoritesSaveError();
 }
 
-void MarketplaceProvider::scheduleWrite() {
-    if (writeScheduled_ || writes_.empty())
-        return;
-    writeScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        writeScheduled_ = false;
-        runNextWrite();
-    });
-}
-
-void MarketplaceProvider::runNextWrite() {
-    if (writes_.empty())
+void MarketplaceProvider::startNextWrite() {
+    if (runningWrite_ || writes_.empty())
         return;
     const std::shared_ptr<FavoritesWrite> write = writes_.front();
     writes_.pop_front();
-    write->written = preferenceStore()->setValue(write->key, write->text);
+    const std::shared_ptr<PreferenceStore> store = preferenceStore();
+    if (disposed_) {
+        finishWrite(write, store->setValue(write->key, write->text));
+        return;
+    }
+    runningWrite_ = write;
+    // The store writes (and syncs its file) on a worker; the result comes back on this thread.
+    auto *watcher = new QFutureWatcher<bool>(this);
+    writeWatcher_ = watcher;
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (writeWatcher_ != watcher)
+            return; // already taken by dispose()
+        writeWatcher_ = nullptr;
+        const std::shared_ptr<FavoritesWrite> done = std::exchange(runningWrite_, nullptr);
+        finishWrite(done, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [store, key = write->key, text = write->text] { return store->setValue(key, text); }));
+}
+
+void MarketplaceProvider::finishWrite(const std::shared_ptr<FavoritesWrite> &write, bool written) {
+    write->written = written;
     write->done.fire();
-    scheduleWrite();
+    startNextWrite();
 }
 
 bool MarketplaceProvider::isFavorite(const MarketId &itemId) const {
@@ -405,7 +432,13 @@ void MarketplaceProvider::dispose() {
     ++favoritesRevision_;
     items_.dispose();
     tailors_.dispose();
-    // The favourites written last are kept, even when the program ends before their turn came.
+    // The favourites written last are kept, even when the program ends before their turn came: the
+    // running write is waited for, and the ones behind it are made here.
+    if (QFutureWatcher<bool> *watcher = std::exchange(writeWatcher_, nullptr)) {
+        watcher->waitForFinished();
+        const std::shared_ptr<FavoritesWrite> done = std::exchange(runningWrite_, nullptr);
+        finishWrite(done, watcher->result());
+    }
     while (!writes_.empty())
-        runNextWrite();
+        startNextWrite();
 }

@@ -15,6 +15,9 @@
 
 #include <QCoroTask>
 
+template <typename T>
+class QFutureWatcher;
+
 #include <deque>
 #include <memory>
 #include <optional>
@@ -96,8 +99,9 @@ public:
     // failure. Signed out: nothing.
     QCoro::Task<> loadFavorites();
     // Adds or removes the item (by the text of its id: 7 and "7" are one favourite) and notifies at
-    // once; the list is then stored behind the writes before it. When the store refuses, fails with
-    // FavoritesSaveError, and the favourites go back to what they were unless they changed since.
+    // once; the list is then stored on a worker thread behind the writes before it (toggles made while
+    // a write runs are stored together by the next one). When the store refuses, fails with
+    // FavoritesSaveError, and the favourites go back to what the store held unless they changed since.
     QCoro::Task<> toggleFavorite(MarketItem item);
     bool isFavorite(const MarketId &itemId) const;
     // The account's favourites in stored order; empty when signed out or not loaded.
@@ -110,10 +114,16 @@ protected:
     bool clearAccountData() override;
 
 private:
+    // One write of an account's list, shared by the toggles it stores: the list before the first of
+    // them, and the revision of the last.
     struct FavoritesWrite {
         QString key;
         QString text;
+        QStringList orderBefore;
+        QHash<QString, MarketItem> before;
+        quint64 revision = 0;
         bool written = false;
+        bool restored = false;
         Latch done;
     };
 
@@ -121,8 +131,8 @@ private:
     void readFavorites(const QString &account);
     QString encodedFavorites() const;
     void clearFavorites();
-    void scheduleWrite();
-    void runNextWrite();
+    void startNextWrite();
+    void finishWrite(const std::shared_ptr<FavoritesWrite> &write, bool written);
     void takeListError(const PagedListBase &list);
 
     MarketplaceService service_;
@@ -140,7 +150,8 @@ private:
     QStringList favoriteOrder_;            // keys, in stored order
     QHash<QString, MarketItem> favorites_; // key -> item
     quint64 favoritesRevision_ = 0;
-    std::deque<std::shared_ptr<FavoritesWrite>> writes_;
-    bool writeScheduled_ = false;
+    std::deque<std::shared_ptr<FavoritesWrite>> writes_; // not started, oldest first
+    std::shared_ptr<FavoritesWrite> runningWrite_;       // on the worker
+    QFutureWatcher<bool> *writeWatcher_ = nullptr;
     bool disposed_ = false;
 };

@@ -173,13 +173,7 @@ QIcon signOutIcon() {
 }
 
 void openSupportChat(const QUrl &link) {
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(link);
-    } catch (const std::exception &error) {
-        qDebug("WhatsApp link: %s", error.what());
-    }
-    if (!opened)
+    if (!openLink(link))
         showGlobalSnackBar(
             QStringLiteral("Cilad: Lama furi karo WhatsApp. Fadlan hubi inuu kuu degsan yahay."), true);
 }

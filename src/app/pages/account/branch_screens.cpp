@@ -76,7 +76,6 @@ BranchListScreen::BranchListScreen(QWidget *parent) : QWidget(parent) {
                                 .onRetry = [this] { scope_.launch(reload()); },
                                 .retryLabel = QStringLiteral("Isku day mar kale"),
                                 .rows = ListPageShell::Rows::widgets,
-                                .refreshWhenEmpty = true,
                                 .searchable = false,
                                 .emptyState = false,
                                 .brandFooter = false},

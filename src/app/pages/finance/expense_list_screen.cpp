@@ -113,8 +113,7 @@ ExpenseListScreen::ExpenseListScreen(QWidget *parent) : QWidget(parent) {
     params.onSearch = params.onSearchEdited;
     // F5 stands for the pull: it clears the filters.
     params.onRefresh = [this] { return reload(true); };
-    // F5 also resets a search that matched nothing.
-    params.refreshWhenEmpty = true;
+    // F5 also resets a search that matched nothing (refresh runs with or without rows).
     params.onRetry = [this] { scope_.launch(reload()); };
     params.onOpen = [this](int row) {
         if (row >= 0 && row < model_->rowCount())

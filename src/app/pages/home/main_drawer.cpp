@@ -642,7 +642,7 @@ void MainDrawer::activate(const Row &row) {
         QPointer<MainDrawer> self(this);
         if (!embedded_)
             emit closeRequested();
-        if (!urlLauncher()->launch(QUrl(AppConfig::privacyUrl())) && self)
+        if (!openLink(QUrl(AppConfig::privacyUrl())) && self)
             showGlobalSnackBar(linkFailure, true);
         return;
     }

@@ -145,12 +145,7 @@ void TutorialPlayerScreen::openVideo() {
     // double click opens nothing more.
     QPointer<TutorialPlayerScreen> self(this);
     QTimer::singleShot(0, this, [self, link] {
-        bool opened = false;
-        try {
-            opened = urlLauncher()->launch(link);
-        } catch (...) {
-            opened = false;
-        }
+        const bool opened = openLink(link);
         if (!self)
             return;
         if (!opened)

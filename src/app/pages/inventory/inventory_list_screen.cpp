@@ -134,7 +134,6 @@ InventoryListScreen::InventoryListScreen(QWidget *parent) : QWidget(parent) {
                                                {QStringLiteral("Tirtir Agab"), kitIcon(KitIcon::deleteBin),
                                                 [this, item] { scope_.launch(deleteItem(item)); }}};
     };
-    params.refreshWhenEmpty = true;
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->bind({.reload = [this](QString) { return refreshData(); },

@@ -94,7 +94,6 @@ StockPurchaseListScreen::StockPurchaseListScreen(QWidget *parent) : QWidget(pare
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.searchDelayMs = searchDelayMs;
-    params.refreshWhenEmpty = true;
     params.filters = filters;
     shell_ = new ListPageShell(std::move(params), model_, this);
     shell_->searchField()->setObjectName(QStringLiteral("stock-purchases-search"));

@@ -127,7 +127,6 @@ SupplierListScreen::SupplierListScreen(QWidget *parent) : QWidget(parent) {
     };
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
-    params.refreshWhenEmpty = true;
     shell_ = new ListPageShell(std::move(params), model_, this);
     // The search is the page's own: the list loads whole.
     shell_->bind({.reload = [this](QString) { return fetchSuppliers(); }, .searchReloads = false});

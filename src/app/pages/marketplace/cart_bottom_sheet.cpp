@@ -280,7 +280,10 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
         chevron->setPixmap(
             kit::tinted(kitIcon(KitIcon::chevronRight), 20, c.onSurfaceVariant, devicePixelRatioF()));
         rowLayout->addWidget(chevron);
-        row->setMinimumHeight(rowLayout->sizeHint().height());
+        // The row is at least as tall as its lines once they are styled (its layout keeps its least
+        // size): the button's own height, or one taken while it is built, cuts the total under the
+        // titles.
+        rowLayout->setSizeConstraint(QLayout::SetMinimumSize);
         row->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"
                            " QPushButton:hover { background: %1; border-radius: 10px; }")
@@ -334,12 +337,7 @@ QCoro::Task<> CartBottomSheet::checkoutWhatsApp(QList<CartCheckoutGroup> groups)
     }
     const QString message = cartWhatsAppMessage(group, currentLanguage(this));
     const QUrl link = QUrl::fromEncoded(market_links::whatsAppOrder(*group.phone, message).toUtf8());
-    bool opened = false;
-    try {
-        opened = urlLauncher()->launch(link);
-    } catch (...) {
-        opened = false;
-    }
+    const bool opened = openLink(link);
     if (!opened && !scope_.isClosed())
         showGlobalSnackBar(QStringLiteral("Lama furi karo WhatsApp"), true);
 }

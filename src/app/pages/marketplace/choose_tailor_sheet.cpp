@@ -230,12 +230,11 @@ QCoro::Task<> ChooseTailorBottomSheet::sendOrderToTailor(TailorBranchEntry entry
         includeMeasurement_ ? myMeasurement_ : std::optional<QList<SharedMeasurement>>();
     const QString message = tailorEnquiryMessage(enquiry_, entry, attached, currentLanguage(this));
     const QUrl link = QUrl::fromEncoded(market_links::whatsAppText(phone, message).toUtf8());
-    const std::shared_ptr<UrlLauncher> launcher = urlLauncher();
-    if (!launcher->canLaunch(link)) {
+    // The sheet closes only once WhatsApp took the message; otherwise it stays open with the toast.
+    if (!openLink(link, LinkCheck::askFirst)) {
         showGlobalSnackBar(QStringLiteral("Lama furi karo WhatsApp"));
         co_return;
     }
-    launcher->launch(link);
     closeSheet(this);
 }
 

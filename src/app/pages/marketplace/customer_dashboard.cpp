@@ -18,6 +18,7 @@
 #include "ui/kit/shimmer_loaders.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/market_item_grid.h"
+#include "ui/lists/near_end_pager.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -329,10 +330,29 @@ constexpr CustomerGender customerGenders[] = {{"Dhammaan", "all"}, {"Dumar", "wo
 
 } // namespace
 
+bool CustomerDashboard::mayAskNextPage(const NextPageState &state) {
+    return !state.loading && !state.hasError && !state.loadingMore && state.hasMore && state.signedIn;
+}
+
 bool CustomerDashboard::wantsNextPage(const NextPageState &state, int offset, int maximum, bool forward) {
     if (!forward || offset < maximum - nextPageDistance)
         return false;
-    return !state.loading && !state.hasError && !state.loadingMore && state.hasMore && state.signedIn;
+    return mayAskNextPage(state);
+}
+
+CustomerDashboard::NextPageState CustomerDashboard::nextPageState() const {
+    const MarketplaceProvider *market = market_;
+    const AuthProvider *auth = auth_;
+    NextPageState state;
+    if (!market)
+        return {.hasMore = false};
+    state.loading = market->isLoading();
+    state.hasError = market->error().has_value();
+    state.loadingMore = market->isLoadingMoreItems();
+    // Before the first page has arrived there is no next page to ask for.
+    state.hasMore = market->hasMoreItems() && market->itemsPage() >= 1;
+    state.signedIn = auth && auth->isSignedIn();
+    return state;
 }
 
 bool CustomerDashboard::shortcutsStacked(int width, double textScale) { return width < 600 * textScale; }
@@ -448,6 +468,15 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
     outer->addWidget(scroll_, 1);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomerDashboard::onScrolled);
+    // The items' next page: near the end of the scroll, and while the page does not fill the window.
+    NearEndPager::Params paging;
+    paging.distance = nextPageDistance;
+    paging.mayLoad = [this](bool) { return mayAskNextPage(nextPageState()); };
+    paging.loadMore = [this] {
+        if (MarketplaceProvider *market = market_)
+            scope_.launch(market->loadMoreItems());
+    };
+    pager_ = new NearEndPager(scroll_, std::move(paging));
 
     // F5 reloads while this page is shown (enabled only then, so that it never competes with another
     // page's F5).
@@ -769,11 +798,11 @@ void CustomerDashboard::redraw() {
     // Categories: the skeleton while the first load runs, the chips, or the text of none.
     const QList<MarketCategory> &categories = market->categories();
     const bool categoriesLoading = market->isLoading() && categories.isEmpty();
-    const QString categoriesKey =
-        language + (categoriesLoading ? QStringLiteral("|loading")
-                                      : QStringLiteral("|%1|%2")
-                                            .arg(quintptr(categories.constData()))
-                                            .arg(categories.size()));
+    // Made again whenever the categories differ (a new list may take the former one's memory).
+    QString categoriesKey = language + (categoriesLoading ? QStringLiteral("|loading") : QStringLiteral("|"));
+    for (const MarketCategory &category : categories)
+        categoriesKey += (category.id ? QString::number(*category.id) : QStringLiteral("-")) + u':' +
+                         category.name + u'\n';
     if (categoriesKey != categoriesKey_) {
         categoriesKey_ = categoriesKey;
         QWidget *next = nullptr;
@@ -800,9 +829,12 @@ void CustomerDashboard::redraw() {
     // Top tailors: a gender change keeps the former cards until its answer.
     const QList<TopTailor> &tailors = market->topTailors();
     const bool tailorsLoading = market->isLoading() && tailors.isEmpty();
+    // Every new list (a gender's first page has a new rows revision) draws its cards, whatever its length.
     const QString tailorsKey =
-        language + (tailorsLoading ? QStringLiteral("|loading")
-                                   : QStringLiteral("|%1|%2").arg(quintptr(tailors.constData())).arg(tailors.size()));
+        language +
+        (tailorsLoading
+             ? QStringLiteral("|loading")
+             : QStringLiteral("|%1|%2").arg(market->tailorList().rowsRevision()).arg(tailors.size()));
     if (tailorsKey != tailorsKey_) {
         tailorsKey_ = tailorsKey;
         QWidget *next = nullptr;
@@ -825,7 +857,7 @@ void CustomerDashboard::redraw() {
 
     // Items: the grid keeps its rows and their scroll position; the skeleton only while empty.
     const QList<MarketItem> &items = market->items();
-    const QString itemsKey = QStringLiteral("%1|%2").arg(quintptr(items.constData())).arg(items.size());
+    const QString itemsKey = QStringLiteral("%1|%2").arg(market->itemList().rowsRevision()).arg(items.size());
     if (itemsKey != itemsKey_) {
         itemsKey_ = itemsKey;
         model_->setRows(items);
@@ -837,6 +869,8 @@ void CustomerDashboard::redraw() {
                              .icon = kitIcon(KitIcon::info)});
     emptyNotice_->parentWidget()->setVisible(!itemsLoading && items.isEmpty());
     moreIndicator_->setVisible(market->isLoadingMoreItems());
+    if (pager_)
+        pager_->check();
 }
 
 void CustomerDashboard::placeShortcuts() {
@@ -864,20 +898,6 @@ void CustomerDashboard::onScrolled(int value) {
         params.autoplay = active;
         carousel_->setParams(std::move(params));
     }
-    const bool forward = value > lastOffset_;
-    lastOffset_ = value;
-    MarketplaceProvider *market = market_;
-    const AuthProvider *auth = auth_;
-    if (!market)
-        return;
-    NextPageState state;
-    state.loading = market->isLoading();
-    state.hasError = market->error().has_value();
-    state.loadingMore = market->isLoadingMoreItems();
-    state.hasMore = market->hasMoreItems();
-    state.signedIn = auth && auth->isSignedIn();
-    if (wantsNextPage(state, value, scroll_->verticalScrollBar()->maximum(), forward))
-        scope_.launch(market->loadMoreItems());
 }
 
 void CustomerDashboard::showEvent(QShowEvent *event) {

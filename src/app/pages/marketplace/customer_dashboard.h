@@ -25,6 +25,7 @@ class MarketItemGrid;
 class MarketItemModel;
 class MarketPromoCarousel;
 class MarketplaceProvider;
+class NearEndPager;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -94,6 +95,9 @@ public:
         bool signedIn = true;
     };
     static bool wantsNextPage(const NextPageState &state, int offset, int maximum, bool forward);
+    // Whether the state lets the next page be asked (near the end of the scroll, or while the page
+    // does not fill the window).
+    static bool mayAskNextPage(const NextPageState &state);
     // The shortcuts stand in a column below 600 pixels times the text scale (their width: the page's
     // less 16 on each side).
     static bool shortcutsStacked(int width, double textScale);
@@ -138,6 +142,7 @@ private:
     void retranslate();
     void placeShortcuts();
     void onScrolled(int value);
+    NextPageState nextPageState() const;
     void replaceSection(QVBoxLayout *host, QPointer<QWidget> &current, QWidget *next);
 
     QCoro::Task<> checkNotificationPermission();
@@ -187,6 +192,7 @@ private:
     FormNotice *emptyNotice_ = nullptr;
     AppLoading *moreIndicator_ = nullptr;
     QShortcut *refreshShortcut_ = nullptr;
+    NearEndPager *pager_ = nullptr;
     QList<QPair<QLabel *, QString>> texts_;          // labels and their source texts
     QList<QPair<QPushButton *, QString>> buttons_;    // buttons and their source texts
 
@@ -196,6 +202,5 @@ private:
     bool carouselActive_ = true;
     bool notificationsGranted_ = true;
     bool awaitingSettingsReturn_ = false;
-    int lastOffset_ = 0;
     int refreshing_ = 0;
 };

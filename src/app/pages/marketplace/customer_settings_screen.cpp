@@ -21,7 +21,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/navigation/session_exit.h"
 
 #include <platform/url_launcher.h>
 
@@ -49,6 +48,18 @@ QIcon privacyIcon() {
     return outlineIcon(QByteArrayLiteral("<rect x='5' y='10' width='14' height='10' rx='2'/>"
                                          "<path d='M8 10V7a4 4 0 0 1 8 0v3'/>"));
 }
+// The customer's sign-out: the session is dropped on this machine, then the service is told; the
+// account gate rebuilds the page stack. The preferences stay as they are (every account's favourites
+// among them): the clean-up of the business drawer's sign-out is not run here.
+QCoro::Task<> dropSession(QPointer<AuthProvider> auth) {
+    try {
+        if (auth)
+            co_await auth->logout();
+    } catch (...) {
+        // The service's sign-out may fail; the session is gone from the machine either way.
+    }
+}
+
 QIcon logoutIcon() { return outlineIcon(QByteArrayLiteral("<path d='M10 4H5v16h5M14 8l4 4-4 4M18 12H9'/>")); }
 
 } // namespace
@@ -268,7 +279,7 @@ void CustomerSettingsScreen::saveName() {
 }
 
 void CustomerSettingsScreen::openLegal(const QString &link) {
-    if (!urlLauncher()->launch(QUrl(link)))
+    if (!openLink(QUrl(link)))
         showGlobalSnackBar(QStringLiteral("Link-ga lama furi karo."), true);
 }
 
@@ -287,5 +298,5 @@ void CustomerSettingsScreen::signOut() {
         if (top && (top == this || top->isAncestorOf(this)))
             navigator->pop();
     }
-    ::signOut(auth);
+    dropSession(auth);
 }

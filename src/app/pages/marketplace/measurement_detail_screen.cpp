@@ -314,8 +314,7 @@ void MeasurementDetailScreen::buildFigure() {
 void MeasurementDetailScreen::shareViaWhatsApp() {
     const QString message = shareMessage(currentLanguage(this), setName_, measurements_);
     const QUrl link(market_links::whatsAppText(std::nullopt, message), QUrl::StrictMode);
-    const std::shared_ptr<UrlLauncher> launcher = urlLauncher();
-    if (launcher->canLaunch(link) && launcher->launch(link))
+    if (openLink(link, LinkCheck::askFirst))
         return;
     showGlobalSnackBar(QStringLiteral("WhatsApp lama furi karo"));
 }

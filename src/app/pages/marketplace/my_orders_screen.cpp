@@ -41,7 +41,6 @@ MyOrdersScreen::MyOrdersScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QString(); // the error itself heads the failed first load
     params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
     params.loadMoreOnScroll = false;
-    params.refreshWhenEmpty = true;
     shell_ = new ListPageShell(std::move(params), model_, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

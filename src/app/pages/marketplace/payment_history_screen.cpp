@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "pages/marketplace/customer_history_cards.h"
 #include "ui/kit/clamped_text.h"
+#include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/text_scale.h"
@@ -52,6 +53,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(QWidget *parent) : QWidget(parent) {
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(8);
+    errorNotice_ = new FormNotice({}, header);
+    errorNotice_->setObjectName(QStringLiteral("paymentErrorNotice"));
+    errorNotice_->hide();
+    headerLayout->addWidget(errorNotice_);
     balancesHeading_ = kit::plainLabel(header);
     balancesHeading_->setObjectName(QStringLiteral("paymentBalancesHeading"));
     headerLayout->addWidget(balancesHeading_);
@@ -82,7 +87,6 @@ PaymentHistoryScreen::PaymentHistoryScreen(QWidget *parent) : QWidget(parent) {
     params.errorTitle = QString(); // the error itself heads the failed load
     params.loadMoreLabel = QStringLiteral("Soo rar kuwo kale");
     params.loadMoreOnScroll = false;
-    params.refreshWhenEmpty = true;
     shell_ = new ListPageShell(std::move(params), model_, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,10 +109,21 @@ void PaymentHistoryScreen::redraw() {
         shell_->setState(state);
     }
     rebuildBalances();
-    // The headings and the balances go with the content: not over the error, empty or loading views.
+    // The content view whenever either list holds entries (balances without payments included, and
+    // after a failure, whose notice then stands above the cards); the headings and the balances are
+    // never over the error, empty or loading views.
     const bool payments = !history_.payments().isEmpty();
     const bool held = !history_.balances().isEmpty();
-    const bool content = payments || (held && !history_.list().error() && !history_.list().isLoading());
+    const bool content = payments || (held && !history_.list().isLoading());
+    if (content) {
+        ListPageShell::State state = shell_->state();
+        state.headerContent = true;
+        shell_->setState(state);
+    }
+    const std::optional<QString> &error = history_.list().error();
+    errorNotice_->setVisible(content && error.has_value());
+    if (content && error)
+        errorNotice_->setParams({.message = appErrorText(this, *error), .icon = kitIcon(KitIcon::info)});
     const bool balances = content && held;
     balancesHeading_->setVisible(balances);
     balanceRow_->setVisible(balances);

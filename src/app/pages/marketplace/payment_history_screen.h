@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
+class FormNotice;
 class ListPageShell;
 class QLabel;
 
@@ -15,10 +16,11 @@ class QLabel;
 // 280 wide, the row 150 + 120 × (text scale − 1) high) under "Xisaabtaada (Balances)" and the
 // heading "Dhaqdhaqaaqii U Dambeeyay"; the payments as painted report tiles, page after page from
 // the footer's "Soo rar kuwo kale" ("Dib u tijaabi" after a failure). The customer shell's wallet
-// tab. Each load cancels the one before, and closing the page cancels the one running. A failure
+// tab. Each load cancels the one before, and closing the page cancels the one running. Balances
+// without payments show the cards and the heading over no payments (not the empty view). A failure
 // with nothing shown takes the list's place with its retry and, when the service answered with a
 // status, the line "HTTP <status> · customer/payments"; without a session that view shows without
-// status line and nothing is sent.
+// status line and nothing is sent. A failure over balances or payments keeps them, its notice above.
 class PaymentHistoryScreen : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
     QList<QWidget *> balanceCards() const { return cards_; }
     QLabel *balancesHeading() const { return balancesHeading_; }
     QLabel *activityHeading() const { return activityHeading_; }
+    // The failure's notice over the content view (the balances, the payments or both).
+    FormNotice *errorNotice() const { return errorNotice_; }
 
 private:
     void redraw();
@@ -44,6 +48,7 @@ private:
     void retranslate();
     QWidget *balanceCard(const ShopBalance &balance);
 
+    FormNotice *errorNotice_ = nullptr;
     CustomerPaymentHistory history_;
     RecordListModel<CustomerPayment> *model_;
     ListPageShell *shell_;

@@ -289,8 +289,13 @@ QWidget *TailorProfileScreen::buildItemsTab() {
         const int cell = (width - 2 * MarketItemGrid::margin - MarketItemGrid::spacing) / 2;
         return std::max(120, cell * 4 / 3);
     };
+    // The profile's own cell: the picture, the title on one line and "$" with the price as sent (a
+    // design's too); no heart, seller or button.
     params.showSeller = false;
     params.showCartButton = false;
+    params.favorites = false;
+    params.designLook = false;
+    params.titleLines = 1;
     grid_ = new MarketItemGrid(std::move(params), model_, column);
     grid_->setObjectName(QStringLiteral("tailorItemGrid"));
     connect(grid_, &MarketItemGrid::openRequested, this, &TailorProfileScreen::openItem);
@@ -574,12 +579,8 @@ void TailorProfileScreen::openItem(int index) {
 
 void TailorProfileScreen::openMap(const QString &link) {
     const QUrl url = QUrl::fromEncoded(link.toUtf8());
-    const std::shared_ptr<UrlLauncher> launcher = urlLauncher();
-    if (!launcher->canLaunch(url)) {
+    if (!openLink(url, LinkCheck::askFirst))
         showGlobalSnackBar(appText(this, QStringLiteral("Khariidada lama furi karo")));
-        return;
-    }
-    launcher->launch(url);
 }
 
 void TailorProfileScreen::openRatingSheet() {

@@ -8,6 +8,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/market_item_grid.h"
+#include "ui/lists/near_end_pager.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,7 +105,21 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
     view_->setObjectName(QStringLiteral("vipTailorsList"));
     view_->setRecordModel(model_);
     connect(view_, &RecordListView::openRequested, this, &VipTailorsScreen::open);
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &VipTailorsScreen::onScrolled);
+    // The next page: near the end of the scroll, and while the cards do not fill the view.
+    NearEndPager::Params paging;
+    paging.distance = nextPageDistance;
+    paging.mayLoad = [this](bool fromScroll) {
+        const MarketplaceProvider *market = market_;
+        return market && !market->isLoading() && !market->isLoadingTailors() &&
+               !market->isLoadingMoreTailors() && market->hasMoreTailors() && market->tailorsPage() >= 1 &&
+               (fromScroll || !market->tailorList().error());
+    };
+    paging.loadMore = [this] {
+        if (MarketplaceProvider *market = market_)
+            scope_.launch(market->loadMoreTailors());
+    };
+    paging.settle = [this] { view_->layoutNow(); };
+    pager_ = new NearEndPager(view_, std::move(paging));
     outer->addWidget(view_, 1);
     more_ = new AppLoading(28, this);
     more_->setObjectName(QStringLiteral("vipTailorsMore"));
@@ -162,16 +176,8 @@ void VipTailorsScreen::redraw() {
     more_->setVisible(!none && market && market->isLoadingMoreTailors());
     total_->setText(appText(this, QStringLiteral("{v0} Xarqaanle"),
                             {{QStringLiteral("v0"), QString::number(market ? market->totalTailors() : 0)}}));
-}
-
-void VipTailorsScreen::onScrolled() {
-    MarketplaceProvider *market = market_;
-    const QScrollBar *bar = view_->verticalScrollBar();
-    if (!market || bar->maximum() <= 0 || bar->value() < bar->maximum() - nextPageDistance)
-        return;
-    if (market->isLoadingMoreTailors() || !market->hasMoreTailors())
-        return;
-    scope_.launch(market->loadMoreTailors());
+    if (pager_)
+        pager_->check();
 }
 
 void VipTailorsScreen::open(int row) {

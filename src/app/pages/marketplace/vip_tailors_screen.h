@@ -12,6 +12,7 @@
 
 class AppLoading;
 class MarketplaceProvider;
+class NearEndPager;
 class PageAppBar;
 class QLabel;
 class RecordListView;
@@ -42,7 +43,8 @@ struct VipTailorView {
 // customers, the rating and the branch line), and a spinner under them while the next page loads.
 // The page reads no first page of its own: while the holder holds no tailor it says "Weli xarqaanley
 // lama diiwaangelin.". Scrolling within 50 pixels of the end asks the holder for the next page unless
-// one loads or none is left. A card opens the tailor's profile.
+// one loads or none is left, and so do the cards while they do not fill the view (a tall window),
+// unless the last page failed. A card opens the tailor's profile.
 class VipTailorsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -59,7 +61,6 @@ public:
 private:
     void redraw();
     void retranslate();
-    void onScrolled();
     void open(int row);
     RecordCard present(const TopTailor &tailor) const;
 
@@ -74,6 +75,7 @@ private:
     RecordListView *view_ = nullptr;
     RecordListModel<TopTailor> *model_ = nullptr;
     AppLoading *more_ = nullptr;
+    NearEndPager *pager_ = nullptr;
     QIcon people_;
     QIcon place_;
 };

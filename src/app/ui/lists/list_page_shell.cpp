@@ -89,7 +89,6 @@ ListPageShell::Params ListPageShell::settingsDefaults() {
     params.errorTitle = QStringLiteral("Cilad ayaa dhacday");
     params.retryLabel = QStringLiteral("Isku day mar kale");
     params.emptyIcon = kitIcon(KitIcon::folderOpen);
-    params.refreshWhenEmpty = true;
     return params;
 }
 
@@ -607,11 +606,11 @@ void ListPageShell::applyState() {
     const bool footerMode = !params_.loadMoreLabel.isEmpty();
     // A failed load is never drawn as "nothing here": with no cards the error state takes the
     // empty state's place.
-    const bool errorInPlace = rows == 0 && !state_.loading && !error.isEmpty();
+    const bool errorInPlace = rows == 0 && !state_.loading && !error.isEmpty() && !state_.headerContent;
     errorLabel_->setText(error);
     errorLabel_->setAccessibleName(error);
     if (view_)
-        errorRow_->setVisible(!error.isEmpty() && !errorInPlace && !footerMode);
+        errorRow_->setVisible(!error.isEmpty() && !errorInPlace && !footerMode && !state_.headerContent);
     if (errorInPlace) {
         const bool titled = !params_.errorTitle.isEmpty();
         // No retry offered where the page has none.
@@ -627,14 +626,15 @@ void ListPageShell::applyState() {
         errorState_->setAccessibleName(error);
     }
     if (rowList_) {
-        refreshButton_->setEnabled(!refreshing_);
+        refreshButton_->setEnabled(!refreshing_ && !refreshWaits());
         layOutWidgetRows(errorInPlace, error);
         return;
     }
-    QWidget *shown = rows > 0         ? static_cast<QWidget *>(view_)
-                     : state_.loading ? loading_->parentWidget()
-                     : errorInPlace   ? errorState_->parentWidget()
-                                      : empty_->parentWidget();
+    QWidget *shown = rows > 0               ? static_cast<QWidget *>(view_)
+                     : state_.loading       ? loading_->parentWidget()
+                     : errorInPlace         ? errorState_->parentWidget()
+                     : state_.headerContent ? static_cast<QWidget *>(view_)
+                                            : empty_->parentWidget();
     if (stack_->currentWidget() != shown) {
         const bool hadFocus = view_->hasFocus();
         stack_->setCurrentWidget(shown);
@@ -646,13 +646,13 @@ void ListPageShell::applyState() {
     const bool footerButton =
         footerMode && rows > 0 && !state_.loading && !loadingMore && (!error.isEmpty() || offersMore);
     moreSpinner_->setVisible(loadingMore);
-    footerError_->setVisible(footerButton && !error.isEmpty());
+    footerError_->setVisible(footerButton && !error.isEmpty() && !state_.headerContent);
     footerError_->setText(error);
     footerButton_->setVisible(footerButton);
     footerButton_->setText(appText(this, error.isEmpty() ? params_.loadMoreLabel : params_.retryLabel));
     moreRow_->setVisible(loadingMore || footerButton);
     applyPager(!state_.loading && error.isEmpty());
-    refreshButton_->setEnabled((rows > 0 || pager_) && !refreshing_ && !refreshWaits());
+    refreshButton_->setEnabled(!refreshing_ && !refreshWaits());
     scheduleFillCheck();
 }
 
@@ -750,8 +750,7 @@ void ListPageShell::showMenu(int row, const QPoint &globalPos) {
 }
 
 void ListPageShell::refresh() {
-    if (refreshing_ || !params_.onRefresh || (rowCount() == 0 && !params_.refreshWhenEmpty && !pager_) ||
-        refreshWaits())
+    if (refreshing_ || !params_.onRefresh || refreshWaits())
         return;
     runRefresh();
 }

@@ -75,8 +75,9 @@ class PageAppBar;
 // - Search: every edit calls onSearchEdited at once and, `searchDelayMs` after the last edit,
 //   onSearch; Enter in the field calls onSearch at once and stops the pending one. Down moves into
 //   the list.
-// - Refresh (the app bar's button or F5) runs onRefresh with a spinner that stays until it ends; only
-//   while cards are shown, one at a time.
+// - Refresh (the app bar's button or F5) runs onRefresh with a spinner that stays until it ends, one
+//   at a time, with or without cards (an empty or failed list is read again as well); the button is
+//   enabled whenever refresh would run.
 // - Next page: onLoadMore whenever the list is scrolled to within `loadMoreDistance` of its end, and
 //   after each change when the cards do not reach that far (a first page that does not fill the
 //   view), unless a load runs, no page is left, the first page is unconfirmed or an error is shown.
@@ -90,7 +91,6 @@ class PageAppBar;
 //   the cards or the empty state but not while loading nor after a failure, the line `pageLine`
 //   makes, then the buttons `previousLabel` and `nextLabel`, which call onPage with the page before
 //   and after the state's `page`; the first only from page 2 on, the second only below `lastPage`.
-//   Refresh then runs from any page, an empty one included.
 // - Rows: a click or Enter on a card calls onOpen; its menu button, a right click, the Menu key or
 //   Shift+F10 open a menu of rowActions. Both are ignored while the list is not interactive (the
 //   first page unconfirmed or a load running), so that rows of an unconfirmed search cannot be
@@ -102,8 +102,7 @@ class PageAppBar;
 // notice and the search field ("Raadi", a clear button while it holds text); then, while loading, a
 // busy indicator filling the view (even over rows already shown); else, with an error and no rows,
 // the error state; else the error row above the rows; else the empty state; then the optional
-// footer (not while loading) and the brand footer with `spaceUnderFooter` pixels under it. Refresh
-// runs with or without rows.
+// footer (not while loading) and the brand footer with `spaceUnderFooter` pixels under it.
 class ListPageShell : public QWidget {
     Q_OBJECT
 public:
@@ -163,8 +162,6 @@ public:
         QString clearLabel{};
         // Holds the search text; none: the shell keeps its own.
         TextController *searchController = nullptr;
-        // Whether refresh runs while no rows are shown.
-        bool refreshWhenEmpty = false;
         // False: refresh (the button and F5) waits while a load runs, the next page's included.
         bool refreshWhileLoading = true;
         // False: no search field (a list the page neither searches nor filters).
@@ -196,7 +193,7 @@ public:
         QWidget *footer = nullptr; // under the rows; the shell takes it over
     };
     // A settings catalogue: widget rows, the search labelled, the errors said with "Cilad ayaa
-    // dhacday" and "Isku day mar kale", refresh with or without rows.
+    // dhacday" and "Isku day mar kale".
     static Params settingsDefaults();
     struct State {
         bool loading = false;     // the first page (or a prepared search) is loading
@@ -209,6 +206,11 @@ public:
         QString errorDetail{};
         int page = 1;     // the pager's page shown
         int lastPage = 1; // and the last page there is
+        // The page shows content of the list's own in its header (a summary above the rows): with
+        // no rows and no load running the list stays in place, empty, instead of the empty state or
+        // the failure in its place, and the page tells a failure itself (no error row, no error line
+        // in the footer; the footer's retry button stays).
+        bool headerContent = false;
     };
 
     // What a bound list loads (bind(); see bindList in list_binding.h for a holder's PagedList).

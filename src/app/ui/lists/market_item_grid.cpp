@@ -390,7 +390,8 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     painter.setFont(titleFont);
     painter.setPen(c.primary);
     int y = text.top();
-    for (const QString &line : marketClampedLines(appText(this, view.title), titleFont, text.width(), 2)) {
+    for (const QString &line : marketClampedLines(appText(this, view.title), titleFont, text.width(),
+                                                  std::max(1, params_.titleLines))) {
         painter.drawText(QRect(text.left(), y, text.width(), titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.height();

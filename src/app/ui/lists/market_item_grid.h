@@ -105,6 +105,8 @@ public:
         bool designLook = true;
         // true: the seller line is shown as it stands ("Xarqaanle" too, in every language).
         bool sellerAsIs = false;
+        // The lines the title may take, the last cut with an ellipsis.
+        int titleLines = 2;
     };
     enum class Part { none, card, cartButton, arrow, corner };
 
