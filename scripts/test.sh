@@ -26,7 +26,8 @@ bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_UNITY=
 # The Windows build draws the program's icon with the Linux build's icon maker.
 bash scripts/build.sh build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DQUORVANE_ICON_MAKER="$PWD/build/asan/src/host/make_icon"
+# Verbose: the Windows programs' own lines (each case and "N passed, N failed") show that they ran.
 (
   cd build/windows
-  ctest --output-on-failure -j"$jobs"
+  ctest --verbose -j"$jobs"
 )
