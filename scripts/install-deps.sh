@@ -11,6 +11,7 @@ packages=(
   librlottie-dev libphonenumber-dev nlohmann-json3-dev zlib1g-dev libicu-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-color-emoji
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
 )
 
 missing=()

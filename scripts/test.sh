@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds with AddressSanitizer + UBSan and runs the whole test suite
-# offscreen; then builds the program and the benchmark programs in Release with every file compiled on
-# its own (no unity batches), so that a benchmark that no longer compiles, or a file that compiles only
-# beside its batch neighbours, fails too. That second build only builds.
+# offscreen; then builds the program and the benchmark programs in Release (a benchmark that no longer
+# compiles fails too), with the include check: every file of the unity batches compiled on its own for
+# the syntax only, so that a file that compiles only beside its batch neighbours fails; then the
+# Windows host, cross-compiled with MinGW-w64, and its test programs run under Wine.
+# QUORVANE_JOBS sets the number of parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${QUORVANE_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
 bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
@@ -14,8 +17,17 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
   export ASAN_OPTIONS=detect_leaks=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cd build/asan
-  ctest --output-on-failure -j"$(nproc)" "$@"
+  ctest --output-on-failure -j"$jobs" "$@"
 )
 
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_UNITY=OFF \
-  -DQUORVANE_BUILD_BENCH=ON -- --target quorvane_app benchmarks
+bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_UNITY=ON \
+  -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON -- --target quorvane_app benchmarks include_check
+
+# The Windows build draws the program's icon with the Linux build's icon maker.
+bash scripts/build.sh build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DQUORVANE_ICON_MAKER="$PWD/build/asan/src/host/make_icon"
+# Verbose: the Windows programs' own lines (each case and "N passed, N failed") show that they ran.
+(
+  cd build/windows
+  ctest --verbose -j"$jobs"
+)

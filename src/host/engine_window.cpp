@@ -10,8 +10,12 @@
 
 #include <cstdio>
 
-EngineProject EngineProject::inFolder(const QString &folder) {
-    return {QDir(folder).filePath(QStringLiteral("app.so")), {}, {}};
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+EngineProject EngineProject::inFolder(const QString &folder, const QString &file) {
+    return {QDir(folder).filePath(file), {}, {}};
 }
 
 EngineWindow::EngineWindow(EngineProject project, HostPlatform &platform, FacilityRegistrar &registrar)
@@ -24,6 +28,7 @@ bool EngineWindow::openWindow(const QString &title, QPoint origin, QSize size) {
     resize(size);
     // The native window, still hidden, for its title bar.
     ApplyTitleBarTheme(platform_, static_cast<std::uintptr_t>(winId()));
+    platform_.setWindowClassIcon(static_cast<std::uintptr_t>(winId()));
     return onWindowCreated();
 }
 
@@ -67,6 +72,16 @@ bool EngineWindow::event(QEvent *event) {
     }
     return QMainWindow::event(event);
 }
+
+#ifdef Q_OS_WIN
+bool EngineWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result) {
+    // Qt gives no event when the desktop's colours change (WM_DWMCOLORIZATIONCOLORCHANGED).
+    if (eventType == "windows_generic_MSG")
+        ApplyTitleBarThemeOnMessage(platform_, static_cast<std::uintptr_t>(winId()),
+                                    static_cast<const MSG *>(message)->message);
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+#endif
 
 void EngineWindow::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);

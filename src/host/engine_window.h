@@ -22,15 +22,17 @@ struct EngineProject {
     // In UTF-8.
     std::vector<std::string> entryPointArguments;
 
-    // The application "app.so" in `folder`.
-    static EngineProject inFolder(const QString &folder);
+    // The application `file` ("app.so" unless given) in `folder`.
+    static EngineProject inFolder(const QString &folder, const QString &file = QStringLiteral("app.so"));
 };
 
 // The host's one window. Made hidden at a logical origin and size (Qt scales them to the screen), it
 // loads the application, registers the platform facilities, lets the application's entry point build
 // its frame as the window's content and only then shows itself. Its title bar follows the user's light
-// or dark setting through the host platform, when made and whenever the platform's theme changes. The
-// content fills the window and takes the keyboard focus when the window is activated.
+// or dark setting through the host platform, when made and whenever the platform's theme changes (on
+// Windows also when the desktop's colours change), and its window class carries the program's icon where
+// the window system takes it from there. The content fills the window and takes the keyboard focus when
+// the window is activated.
 class EngineWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
 
 private:
     bool onWindowCreated();

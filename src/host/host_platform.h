@@ -40,6 +40,9 @@ public:
     // The user's "AppsUseLightTheme" value; none when the setting does not exist here.
     virtual std::optional<std::uint32_t> appsUseLightTheme() = 0;
     virtual void setDarkTitleBar(std::uintptr_t window, bool dark) = 0;
+    // The program's icon (resource 101 of the executable) as the icon of the window's class, where the
+    // window system takes a window's icon from its class.
+    virtual void setWindowClassIcon(std::uintptr_t window) = 0;
 
     // The process's command line split into its arguments, the program first; none when it cannot
     // be split.
@@ -63,11 +66,42 @@ public:
     void endCom() override {}
     std::optional<std::uint32_t> appsUseLightTheme() override { return std::nullopt; }
     void setDarkTitleBar(std::uintptr_t, bool) override {}
+    // The window's icon is Qt's (the program's icon, set on the application).
+    void setWindowClassIcon(std::uintptr_t) override {}
     std::optional<std::vector<NativeArgument>> commandLine() override { return arguments_; }
 
 private:
     std::vector<NativeArgument> arguments_;
 };
+
+#ifdef _WIN32
+// Windows: each operation is the Windows call of the same name (AttachConsole with the parent process,
+// IsDebuggerPresent, AllocConsole, freopen_s on "CONOUT$", _dup2, CoInitializeEx apartment-threaded,
+// CoUninitialize, RegGetValueW, DwmSetWindowAttribute, SetClassLongPtrW, GetCommandLineW with
+// CommandLineToArgvW).
+class WindowsHostPlatform : public HostPlatform {
+public:
+    bool attachToParentConsole() override;
+    bool debuggerPresent() override;
+    bool allocateConsole() override;
+    bool reopenOnConsole(StandardStream stream) override;
+    void duplicateOutputDescriptor(int target) override;
+    void synchroniseStreams() override;
+    void startCom() override;
+    void endCom() override;
+    std::optional<std::uint32_t> appsUseLightTheme() override;
+    void setDarkTitleBar(std::uintptr_t window, bool dark) override;
+    void setWindowClassIcon(std::uintptr_t window) override;
+    std::optional<std::vector<NativeArgument>> commandLine() override;
+
+    // The result (an HRESULT) of the last dark-title-bar call: a system whose window manager does not
+    // know the attribute refuses it, and the title bar stays as it is.
+    long lastTitleBarResult() const { return lastTitleBarResult_; }
+
+private:
+    long lastTitleBarResult_ = 0;
+};
+#endif
 
 // Answers as it is told and writes every call into `calls`, in order (tests).
 class ScriptedHostPlatform : public HostPlatform {
@@ -93,6 +127,7 @@ public:
         calls.push_back(dark ? "dark title bar" : "light title bar");
         titleBarWindows.push_back(window);
     }
+    void setWindowClassIcon(std::uintptr_t window) override { classIconWindows.push_back(window); }
     std::optional<std::vector<NativeArgument>> commandLine() override { return arguments; }
 
     bool parentConsole = false;
@@ -105,6 +140,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::uintptr_t> titleBarWindows;
+    std::vector<std::uintptr_t> classIconWindows;
 
 private:
     bool log(const char *call, bool answer) {

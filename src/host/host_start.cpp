@@ -1,5 +1,26 @@
 #include "host_start.h"
 
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+int runHostSequence(HostPlatform &platform, HostWindowStep &window, std::string dataFolder) {
+    attachConsole(platform);
+    platform.startCom();
+    HostProject project{std::move(dataFolder), "app.so", CommandLineArguments(platform)};
+    if (!window.open(project, HostWindowParameters{})) {
+        window.tearDown();
+        return 1;
+    }
+    window.setQuitWhenClosed();
+    window.runUntilClosed();
+    platform.endCom();
+    window.tearDown();
+    return 0;
+}
+
 void attachConsole(HostPlatform &platform) {
     if (!platform.attachToParentConsole() && platform.debuggerPresent())
         AttachDebugConsole(platform);
@@ -17,6 +38,7 @@ void AttachDebugConsole(HostPlatform &platform) {
 
 namespace {
 
+#ifndef _WIN32
 void appendUtf8(std::string &out, char32_t code) {
     if (code < 0x80) {
         out += char(code);
@@ -37,6 +59,7 @@ void appendUtf8(std::string &out, char32_t code) {
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+#endif
 
 std::string argumentInUtf8(const NativeArgument &argument) {
     if (const auto *wide = std::get_if<std::u16string>(&argument))
@@ -45,6 +68,27 @@ std::string argumentInUtf8(const NativeArgument &argument) {
 }
 
 } // namespace
+
+#ifdef _WIN32
+
+// The system's own conversion, which refuses what is not valid UTF-16.
+std::string Utf16ToUtf8(const char16_t *text) {
+    if (!text)
+        return {};
+    const auto *wide = reinterpret_cast<const wchar_t *>(text);
+    const int needed =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
+    const int length = needed - 1; // without the terminator
+    if (needed == 0 || length <= 0)
+        return {};
+    std::string out(std::size_t(length), '\0');
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, int(wcslen(wide)), out.data(), length,
+                            nullptr, nullptr) == 0)
+        return {};
+    return out;
+}
+
+#else
 
 std::string Utf16ToUtf8(const char16_t *text) {
     if (!text)
@@ -62,6 +106,8 @@ std::string Utf16ToUtf8(const char16_t *text) {
     }
     return out;
 }
+
+#endif
 
 std::string validUtf8OrEmpty(std::string_view text) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
@@ -116,4 +162,11 @@ void ApplyTitleBarTheme(HostPlatform &platform, std::uintptr_t window) {
     if (!light)
         return;
     platform.setDarkTitleBar(window, *light == 0);
+}
+
+bool ApplyTitleBarThemeOnMessage(HostPlatform &platform, std::uintptr_t window, unsigned message) {
+    if (message != colorizationChangedMessage)
+        return false;
+    ApplyTitleBarTheme(platform, window);
+    return true;
 }

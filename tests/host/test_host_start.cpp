@@ -72,6 +72,29 @@ Calls titleBarCalls(const ScriptedHostPlatform &platform) {
     return found;
 }
 
+// A window step that writes its steps into the platform's calls, with what it was given.
+class RecordingWindowStep : public HostWindowStep {
+public:
+    RecordingWindowStep(ScriptedHostPlatform &platform, bool opens) : platform_(platform), opens_(opens) {}
+    bool open(const HostProject &project, const HostWindowParameters &parameters) override {
+        std::string call = "open " + project.dataFolder + "/" + project.applicationFile + " " +
+                           parameters.title + " " + std::to_string(parameters.x) + "," +
+                           std::to_string(parameters.y) + " " + std::to_string(parameters.width) + "x" +
+                           std::to_string(parameters.height);
+        for (const std::string &argument : project.entryPointArguments)
+            call += " [" + argument + "]";
+        platform_.calls.push_back(call);
+        return opens_;
+    }
+    void setQuitWhenClosed() override { platform_.calls.push_back("quit when closed"); }
+    void runUntilClosed() override { platform_.calls.push_back("event loop"); }
+    void tearDown() override { platform_.calls.push_back("tear down"); }
+
+private:
+    ScriptedHostPlatform &platform_;
+    bool opens_;
+};
+
 } // namespace
 
 class TestHostStart : public QObject {
@@ -194,6 +217,7 @@ private slots:
         QCOMPARE(titleBarCalls(platform), applied);
         for (const std::uintptr_t handle : platform.titleBarWindows)
             QCOMPARE(handle, std::uintptr_t(window.winId()));
+        QCOMPARE(platform.classIconWindows, std::vector<std::uintptr_t>{std::uintptr_t(window.winId())});
 
         // The platform's theme changes: the setting is read and applied again.
         QEvent themeChange(QEvent::ThemeChange);
@@ -284,6 +308,33 @@ private slots:
         QVERIFY(
             std::dynamic_pointer_cast<DialogDocumentPicker>(PlatformRegistry::facility<DocumentPicker>()));
         QVERIFY(std::dynamic_pointer_cast<DesktopUrlLauncher>(PlatformRegistry::facility<UrlLauncher>()));
+    }
+
+    void theSequenceIsTheSameOnEveryPlatform_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<Calls>("calls");
+        const std::string open = "open data/app.so quorvane_app 10,10 1280x720 [one] [two words]";
+        QTest::newRow("the window opens and is closed") << true << 0 << Calls{"attach to parent console",
+                                                                              "start COM",
+                                                                              open,
+                                                                              "quit when closed",
+                                                                              "event loop",
+                                                                              "end COM",
+                                                                              "tear down"};
+        QTest::newRow("the window cannot open")
+            << false << 1 << Calls{"attach to parent console", "start COM", open, "tear down"};
+    }
+    void theSequenceIsTheSameOnEveryPlatform() {
+        QFETCH(bool, opens);
+        QFETCH(int, exitCode);
+        QFETCH(Calls, calls);
+        ScriptedHostPlatform platform;
+        platform.parentConsole = true;
+        platform.arguments = std::vector<NativeArgument>{u"quorvane_app.exe", u"one", u"two words"};
+        RecordingWindowStep window(platform, opens);
+        QCOMPARE(runHostSequence(platform, window), exitCode);
+        QCOMPARE(platform.calls, calls);
     }
 
     void theHostEndsComOnlyAfterTheWindowWasClosed_data() {
