@@ -182,8 +182,10 @@ QStringList literalTexts(const QList<Token> &tokens) {
         }
     };
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
-        // A form page's titles are source texts the page translates itself.
-        if (is(i, Token::identifier, u"setSourceTitles") && is(i + 1, Token::punctuation, u"(")) {
+        // A form page's titles are source texts the page translates itself, and so are the frame and
+        // the literal details of a composed text.
+        if ((is(i, Token::identifier, u"setSourceTitles") || is(i, Token::identifier, u"composedText")) &&
+            is(i + 1, Token::punctuation, u"(")) {
             allLiterals(i + 1);
             continue;
         }
@@ -236,6 +238,16 @@ QList<ShownText> shownTexts(const QString &root) {
 }
 } // namespace
 
+// The shown texts that neither table knows, as "file: \"text\"".
+QStringList missingEntries(const QList<ShownText> &shown) {
+    QStringList missing;
+    for (const ShownText &text : shown) {
+        if (!englishTable().contains(text.text) && !somaliTable().contains(text.text))
+            missing << text.file + QStringLiteral(": \"") + text.text + u'"';
+    }
+    return missing;
+}
+
 class TestLocalization : public QObject {
     Q_OBJECT
 private slots:
@@ -244,12 +256,59 @@ private slots:
     void everyShownTextHasAnEntry() {
         const QList<ShownText> shown = shownTexts(QStringLiteral(QUORVANE_SOURCE_DIR "/src"));
         QVERIFY2(shown.size() > 300, qPrintable(QString::number(shown.size())));
-        QStringList missing;
-        for (const ShownText &text : shown) {
-            if (!englishTable().contains(text.text) && !somaliTable().contains(text.text))
-                missing << text.file + QStringLiteral(": \"") + text.text + u'"';
-        }
+        const QStringList missing = missingEntries(shown);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // A composed text's frame and literal details are checked as any shown text: parts without an
+    // entry are named, parts with one pass.
+    void composedTextsPartsNeedEntries() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("holder.cpp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("message_ = composedText(QStringLiteral(\"Frame with no entry: {v0}\"),\n"
+                   "                        {QStringLiteral(\"Detail with no entry\"), whatOf(e)});\n"
+                   "error_ = composedText(QStringLiteral(\"Cilad xogta shaqaalaha: {v0}\"), {text});\n");
+        file.close();
+        QCOMPARE(missingEntries(shownTexts(dir.path())),
+                 (QStringList{"holder.cpp: \"Frame with no entry: {v0}\"",
+                              "holder.cpp: \"Detail with no entry\""}));
+    }
+
+    // Each part of a composed text is translated on its own: the frame, and every line of each detail;
+    // a part the tables do not know stays as it is.
+    void composedTextsTranslatePartByPart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("somali");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("frame and a known detail")
+            << composedText("Cilad xogta shaqaalaha: {v0}", {"No respond. Fadlan dib u isku day."})
+            << "Cilad xogta shaqaalaha: No respond. Fadlan dib u isku day."
+            << "Staff record error: No response. Please try again.";
+        QTest::newRow("a refusal and its reasons, one a line")
+            << composedText(QString(),
+                            {"Fadlan sax xogta:",
+                             "The message field is required.\nLambarka 252600000000 ma aha macmiil laantan."})
+            << "Fadlan sax xogta:\nThe message field is required.\nLambarka 252600000000 ma aha macmiil "
+               "laantan."
+            << "Please correct the data:\nThe message field is required.\nLambarka 252600000000 ma aha "
+               "macmiil laantan.";
+        QTest::newRow("an unknown detail")
+            << composedText("Qalad lama filaan ah: {v0}", {"Exception: disk full"})
+            << "Qalad lama filaan ah: Exception: disk full"
+            << "Unexpected error: Exception: disk full";
+        QTest::newRow("a plain text stays plain") << "Fadlan sax xogta:"
+                                                  << "Fadlan sax xogta:"
+                                                  << "Please correct the data:";
+    }
+    void composedTextsTranslatePartByPart() {
+        QFETCH(QString, text);
+        QFETCH(QString, somali);
+        QFETCH(QString, english);
+        QCOMPARE(appTextForLanguage("so", text), somali);
+        QCOMPARE(appTextForLanguage("en", text), english);
+        QCOMPARE(isComposedText(text), text != somali);
     }
 
     void shownTextsAreFoundInTheCallsForms() {

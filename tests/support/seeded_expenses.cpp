@@ -5,6 +5,7 @@
 // that the account cannot cover, or from an account the branch may not use, is refused with 422 and
 // field errors.
 #include "route_table.h"
+#include "seeded_ledger.h"
 #include "seeded_replies.h"
 #include "seeded_service.h"
 #include "seeded_state.h"
@@ -18,6 +19,14 @@
 namespace fake {
 
 namespace {
+
+// The day of an expense's "expense_date" (its first ten characters); invalid when it has none.
+QDate expenseDay(const Json &date) {
+    if (!date.is_string())
+        return QDate();
+    return QDate::fromString(QString::fromStdString(date.get<std::string>()).left(10),
+                             QStringLiteral("yyyy-MM-dd"));
+}
 
 const char *const expenseCategoryTexts[] = {"Kiro (Rent)",
                                             "Biyo",
@@ -238,6 +247,7 @@ void addExpenseRoutes(RouteTable &routes, DemoState &state) {
                            expensePaymentRefusal(state, accountId, branchId.get<qint64>(), cents, 0))
                        return *refused;
                    bookOnAccount(state, accountId.get<qint64>(), -cents);
+                   dateLastMovement(state, expenseDay(body.value("expense_date", Json())));
                    const QString now = QDateTime::currentDateTimeUtc().toString(
                        QStringLiteral("yyyy-MM-ddTHH:mm:ss.000000Z"));
                    const Json record = expenseRecord(
@@ -271,9 +281,13 @@ void addExpenseRoutes(RouteTable &routes, DemoState &state) {
                    if (std::optional<Response> refused =
                            expensePaymentRefusal(state, accountId, branch, cents, refunded))
                        return *refused;
-                   if (oldAccount.is_number_integer())
+                   // The old booking is given back on its own day, the new one made on the new day.
+                   if (oldAccount.is_number_integer()) {
                        bookOnAccount(state, oldAccount.get<qint64>(), oldCents);
+                       dateLastMovement(state, expenseDay((*expense)["expense_date"]));
+                   }
                    bookOnAccount(state, accountId.get<qint64>(), -cents);
+                   dateLastMovement(state, expenseDay(body.value("expense_date", Json())));
                    const Json *recorder = nullptr;
                    const Json user = (*expense)["user"];
                    *expense = expenseRecord(
@@ -293,9 +307,11 @@ void addExpenseRoutes(RouteTable &routes, DemoState &state) {
                    Json *expense = expenseById(state, captures.value(QStringLiteral("id")));
                    if (!expense || !expenseVisible(*expense, caller.user))
                        return notFound();
-                   if ((*expense)["financial_account_id"].is_number_integer())
+                   if ((*expense)["financial_account_id"].is_number_integer()) {
                        bookOnAccount(state, (*expense)["financial_account_id"].get<qint64>(),
                                      bookedExpenseCents(*expense));
+                       dateLastMovement(state, expenseDay((*expense)["expense_date"]));
+                   }
                    const Json id = (*expense)["id"];
                    for (auto it = state.expenses.begin(); it != state.expenses.end(); ++it) {
                        if ((*it)["id"] == id) {

@@ -151,6 +151,13 @@ bool moveFinanceMoney(DemoState &state, qint64 accountId, qint64 cents, const st
     return true;
 }
 
+void dateLastMovement(DemoState &state, const QDate &day) {
+    if (!day.isValid() || state.financeLedger.empty())
+        return;
+    const QDateTime at(day, QTime::currentTime());
+    state.financeLedger.back()["date"] = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
 bool financeAccountAllowed(const Json &account, const Json &user) {
     if (user.value("role", std::string()) == "owner")
         return true;
@@ -307,6 +314,7 @@ void addFinanceRoutes(RouteTable &routes, DemoState &state) {
                    if (!date.isValid())
                        return financeRefusal("date", "Taariikhda lama aqoonsan.");
                    moveFinanceMoney(*s, *account, cents, "deposit", textOf(body, "note").toStdString());
+                   dateLastMovement(*s, date.date());
                    return Response::json(200, Json{{"message", "Deposit successful"}});
                });
     state.taxRates = seededTaxRates();

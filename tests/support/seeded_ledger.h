@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "seeded_state.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,10 @@ qint64 financeBalanceCents(const DemoState &state, qint64 accountId);
 // False when there is no such account.
 bool moveFinanceMoney(DemoState &state, qint64 accountId, qint64 cents, const std::string &kind,
                       const std::string &note);
+// Dates the ledger's last movement on `day` (at this time of day), for money moved on a day chosen by
+// the user (a back-dated stock intake, supplier payment or expense), so that every report shows it on
+// that day. An invalid day changes nothing.
+void dateLastMovement(DemoState &state, const QDate &day);
 // Whether `user` sees the account and may move its money: the owner every account of the workshop;
 // anyone else the workshop's global accounts and those of their own branch.
 bool financeAccountAllowed(const Json &account, const Json &user);

@@ -213,6 +213,25 @@ Json expensesByCategory(const DemoState &state, const ReportFilter &filter) {
         else
             found->second += reportAmountOf(expense["amount"]);
     }
+    // The SMS bundles bought from an account are operating expenses too ("SMS"), on the day paid and
+    // in the account's branch, as the daily statement counts them.
+    for (const Json &entry : state.financeLedger) {
+        if (entry.value("type", std::string()) != "sms_purchase")
+            continue;
+        Json record{{"date", entry.value("date", Json())}};
+        for (const Json &account : state.financeAccounts)
+            if (account.value("id", Json()) == entry.value("account_id", Json()) &&
+                account.value("branch_id", Json()).is_number_integer())
+                record["branch_id"] = account["branch_id"];
+        if (!filter.covers(record, "date"))
+            continue;
+        const double paid = -reportAmountOf(entry["amount"]);
+        auto found = std::find_if(sums.begin(), sums.end(), [](const auto &e) { return e.first == "SMS"; });
+        if (found == sums.end())
+            sums.emplace_back("SMS", paid);
+        else
+            found->second += paid;
+    }
     Json rows = Json::array();
     for (const auto &[category, total] : sums)
         rows.push_back(Json{{"category", category}, {"total_amount", reportMoneyText(total)}});

@@ -81,6 +81,10 @@ Response SeededService::answer(const Request &request) {
         return Response::hanging();
     if (fault == u"500")
         return Response::json(500, Json{{"message", "Server Error"}});
+    if (fault == u"not_json")
+        return Response::text(200, "<html>ok</html>", "text/html");
+    if (fault == u"not_object")
+        return Response::json(200, Json::array());
     return response;
 }
 

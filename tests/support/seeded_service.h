@@ -112,10 +112,11 @@ private:
     DemoState state_;
     RouteTable routes_;
     // Demo faults: POST "/demo/answer-faults" (public) with {"method", "path", "faults": ["drop" |
-    // "timeout" | "500" | "refuse" | "ok", ...]} plans how the next answers to that method and exact
-    // path go wrong. "drop", "timeout" (no answer) and "500" (a server error) apply the request first,
-    // as a service whose answer is lost or spoiled on the way would; "refuse" answers 422 without
-    // applying it.
+    // "timeout" | "500" | "not_json" | "not_object" | "refuse" | "ok", ...]} plans how the next answers
+    // to that method and exact path go wrong. "drop", "timeout" (no answer), "500" (a server error),
+    // "not_json" (a 200 page of HTML) and "not_object" (a 200 with a list) apply the request first, as
+    // a service whose answer is lost or spoiled on the way would; "refuse" answers 422 without applying
+    // it.
     QHash<QString, QStringList> answerFaults_;
     // The answers already given to requests other than GET, by method, path and "Idempotency-Key": a
     // repeat of one action is answered again without being applied twice.

@@ -6,7 +6,11 @@
 // booked) and one whose connection is dropped after it was booked. A sender-name request keeps the parts
 // it carried and adds a pending name. A purchase paid again with the key of one already booked is
 // answered as that one was, without booking it twice. The bulk send and the debt reminders take the SMS
-// they use from the balance.
+// they use from the balance; a repeat of one with the key of one applied is answered as it was, without
+// sending again. Planned faults: POST "/demo/sms-faults" (public) with {"send-bulk": [...],
+// "send-reminders": [...]} plans the next answers of each: "applied_500" (sent, then a server error),
+// "drop" and "timeout" (sent, no answer), "500" (a server error, nothing sent), "refuse" (a 422 with the
+// reason under "phone_numbers", nothing sent) or "ok".
 #include "route_table.h"
 #include "seeded_ledger.h"
 #include "seeded_replies.h"
@@ -17,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace fake {
@@ -226,6 +231,75 @@ Response spendSms(DemoState &state, const Caller &caller, qint64 count, const Js
         200, Json{{"success", true}, {"message", "Fariimaha waa la diray."}, {"sent_count", count}});
 }
 
+Response sendBulk(DemoState &state, const Request &request, const Caller &caller) {
+    const Json body = request.json();
+    if (textOf(body, "message").trimmed().isEmpty())
+        return smsRefusal("message", "The message field is required.");
+    const Json all = body.value("send_to_all", Json());
+    if (!all.is_boolean())
+        return smsRefusal("send_to_all", "The send to all field must be true or false.");
+    const Json numbers = body.value("phone_numbers", Json::array());
+    qint64 count = numbers.is_array() ? static_cast<qint64>(numbers.size()) : 0;
+    if (all.get<bool>()) {
+        // One SMS to each number of the branch's customers (none without a phone, one per shared one).
+        const Json branch = body.value("branch_id", Json());
+        QSet<QString> phones;
+        for (const Json &customer : state.customers)
+            if (branch.is_null() || customer.value("branch_id", Json()) == branch)
+                phones.insert(textOf(customer, "phone").trimmed());
+        phones.remove(QString());
+        count = phones.size();
+    }
+    if (count == 0)
+        return smsRefusal("phone_numbers", "Dooro ugu yaraan hal macmiil.");
+    return spendSms(state, caller, count, body);
+}
+
+Response sendReminders(DemoState &state, const Request &request, const Caller &caller) {
+    const Json body = request.json();
+    const Json branch = body.is_object() ? body.value("branch_id", Json()) : Json();
+    qint64 count = 0;
+    for (const Json &order : state.orders) {
+        const Json &due = order.value("due_amount", Json());
+        const double owing = due.is_number()   ? due.get<double>()
+                             : due.is_string() ? QString::fromStdString(due.get<std::string>()).toDouble()
+                                               : 0;
+        count += owing > 0 && (branch.is_null() || order.value("branch_id", Json()) == branch) ? 1 : 0;
+    }
+    Json sent = body.is_object() ? body : Json::object();
+    sent["reminders"] = count;
+    return spendSms(state, caller, count, sent);
+}
+
+// One bulk send or reminder run of `route` ("send-bulk", "send-reminders"): the planned fault, the
+// answer of the same key already applied, or `apply` now.
+Response smsSend(DemoState &state, const Request &request, const QString &route,
+                 const std::function<Response()> &apply) {
+    QStringList &plan = state.smsFaults[route];
+    const QString fault = plan.isEmpty() ? QStringLiteral("ok") : plan.takeFirst();
+    if (fault == u"500")
+        return Response::json(500, Json{{"message", "Server Error"}});
+    if (fault == u"refuse")
+        return smsRefusal("phone_numbers", "Lambarka 252600000000 ma aha macmiil laantan.");
+    const QByteArray key = request.header("Idempotency-Key");
+    const QString replayKey = route + u'|' + QString::fromLatin1(key);
+    Response result;
+    if (!key.isEmpty() && state.smsSendAnswers.contains(replayKey)) {
+        result = state.smsSendAnswers.value(replayKey);
+    } else {
+        result = apply();
+        if (!key.isEmpty() && result.status == 200)
+            state.smsSendAnswers.insert(replayKey, result);
+    }
+    if (fault == u"applied_500")
+        return Response::json(500, Json{{"message", "Server Error"}});
+    if (fault == u"drop")
+        return Response::dropped();
+    if (fault == u"timeout")
+        return Response::hanging();
+    return result;
+}
+
 } // namespace
 
 void addSmsRoutes(RouteTable &routes, DemoState &state) {
@@ -252,48 +326,30 @@ void addSmsRoutes(RouteTable &routes, DemoState &state) {
     routes.add("POST", "/sms/send-bulk", [s](const Request &request, const Captures &, const Caller &caller) {
         if (!smsAllowed(caller))
             return forbidden();
-        const Json body = request.json();
-        if (textOf(body, "message").trimmed().isEmpty())
-            return smsRefusal("message", "The message field is required.");
-        const Json all = body.value("send_to_all", Json());
-        if (!all.is_boolean())
-            return smsRefusal("send_to_all", "The send to all field must be true or false.");
-        const Json numbers = body.value("phone_numbers", Json::array());
-        qint64 count = numbers.is_array() ? static_cast<qint64>(numbers.size()) : 0;
-        if (all.get<bool>()) {
-            // One SMS to each number of the branch's customers (none without a phone, one per shared one).
-            const Json branch = body.value("branch_id", Json());
-            QSet<QString> phones;
-            for (const Json &customer : s->customers)
-                if (branch.is_null() || customer.value("branch_id", Json()) == branch)
-                    phones.insert(textOf(customer, "phone").trimmed());
-            phones.remove(QString());
-            count = phones.size();
-        }
-        if (count == 0)
-            return smsRefusal("phone_numbers", "Dooro ugu yaraan hal macmiil.");
-        return spendSms(*s, caller, count, body);
+        return smsSend(*s, request, QStringLiteral("send-bulk"),
+                       [s, request, caller] { return sendBulk(*s, request, caller); });
     });
-    routes.add(
-        "POST", "/sms/send-reminders", [s](const Request &request, const Captures &, const Caller &caller) {
-            if (!smsAllowed(caller))
-                return forbidden();
-            const Json body = request.json();
-            const Json branch = body.is_object() ? body.value("branch_id", Json()) : Json();
-            qint64 count = 0;
-            for (const Json &order : s->orders) {
-                const Json &due = order.value("due_amount", Json());
-                const double owing = due.is_number() ? due.get<double>()
-                                     : due.is_string()
-                                         ? QString::fromStdString(due.get<std::string>()).toDouble()
-                                         : 0;
-                count +=
-                    owing > 0 && (branch.is_null() || order.value("branch_id", Json()) == branch) ? 1 : 0;
-            }
-            Json sent = body.is_object() ? body : Json::object();
-            sent["reminders"] = count;
-            return spendSms(*s, caller, count, sent);
-        });
+    routes.add("POST", "/sms/send-reminders",
+               [s](const Request &request, const Captures &, const Caller &caller) {
+                   if (!smsAllowed(caller))
+                       return forbidden();
+                   return smsSend(*s, request, QStringLiteral("send-reminders"),
+                                  [s, request, caller] { return sendReminders(*s, request, caller); });
+               });
+    routes.addPublic("POST", QStringLiteral("/demo/sms-faults"),
+                     [s](const Request &request, const Captures &) {
+                         const Json body = request.json();
+                         if (!body.is_object())
+                             return Response::json(422, Json{{"message", "Expected a JSON object."}});
+                         for (const char *route : {"send-bulk", "send-reminders"}) {
+                             QStringList plan;
+                             for (const Json &word : body.value(route, Json::array()))
+                                 if (word.is_string())
+                                     plan << QString::fromStdString(word.get<std::string>());
+                             s->smsFaults[QString::fromLatin1(route)] = plan;
+                         }
+                         return Response::json(200, body);
+                     });
 }
 
 } // namespace fake

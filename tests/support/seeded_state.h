@@ -154,6 +154,11 @@ struct DemoState {
     // The answer of each bundle purchase booked, by its "Idempotency-Key": a purchase paid again with
     // the key of one already booked (whose answer was lost) is answered with it and not booked twice.
     Json smsPurchaseAnswers = Json::object();
+    // The answer of each bulk send and reminder run applied, by route and "Idempotency-Key" (a repeat
+    // is answered with it, not sent again), and the planned faults of the next ones by "send-bulk" or
+    // "send-reminders".
+    QHash<QString, Response> smsSendAnswers;
+    QHash<QString, QStringList> smsFaults;
 
     // The account behind the request's bearer token, if any.
     std::optional<Caller> callerOf(const Request &request) const {

@@ -2,9 +2,11 @@
 // (seeded_ledger.h) and the orders' payments, so that they agree with the accounts page: the daily
 // statement, the profit analysis, one account's movements and the owner's withdrawals. Each honours
 // "branch_id" (an owner's: none means every branch; any other role reads its own branch), and
-// "start_date" and "end_date" (yyyy-MM-dd, on the movement's day). Fabric sales, debt payments and the
-// payments of stock intakes come from the ledger; the staff's money from the salaries paid and the
-// wallets' payouts, each of which its route books on the ledger as well.
+// "start_date" and "end_date" (yyyy-MM-dd, on the movement's day). Fabric sales, debt payments, the
+// payments of stock intakes and the SMS bundles bought (an operating expense, "SMS") come from the
+// ledger; the staff's money from the salaries paid and the wallets' payouts, each of which its route
+// books on the ledger as well. Transfers between accounts and opening balances move no figure of the
+// day's statement; the account statement shows every movement of the account.
 #include "route_table.h"
 #include "seeded_ledger.h"
 #include "seeded_replies.h"
@@ -198,6 +200,12 @@ StatementFigures statementFigures(DemoState &state, const StatementFilter &filte
         const qint64 cents = statementCents(entry["amount"]);
         figures.debtRecovery += cents;
         figures.byMethod["Cash"] += cents;
+    });
+    // SMS bundles bought from an account are an operating expense of the day they were paid.
+    statementLedger(state, filter, "sms_purchase", [&](const Json &entry, qint64) {
+        const qint64 cents = -statementCents(entry["amount"]);
+        figures.opex += cents;
+        figures.opexByCategory["SMS"] += cents;
     });
     statementLedger(state, filter, "fabric_sale",
                     [&](const Json &entry, qint64) { figures.fabricSales += statementCents(entry["amount"]); });

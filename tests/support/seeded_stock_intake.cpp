@@ -244,6 +244,7 @@ Response applyStockIntake(DemoState &state, const Json &body, const Json &user) 
                                    {"date", date},
                                    {"ref", "Alaab soo gelin"}});
             moveFinanceMoney(state, accountId, -paid, "stock_purchase", "Alaab soo gelin");
+            dateLastMovement(state, day);
         }
     }
     return Response::json(200, Json{{"message", "Alaabta waa la keydiyay."},

@@ -266,6 +266,7 @@ void addSupplierRoutes(RouteTable &routes, DemoState &state) {
                      {"date", day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()},
                      {"ref", note.empty() ? std::string("Lacag bixin") : note}});
             moveFinanceMoney(*s, accountId.get<qint64>(), -cents, "supplier_payment", note);
+            dateLastMovement(*s, day);
             return Response::json(200, Json{{"message", "Payment recorded"},
                                             {"new_supplier_balance", static_cast<double>(debt) / 100.0}});
         });

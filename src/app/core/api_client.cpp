@@ -237,10 +237,12 @@ QCoro::Task<Json> execute(HttpRequest request, bool deleteCall = false) {
     const bool write = !isSafeMethod(request.method);
     for (int attempt = 1;; ++attempt) {
         bool challenged = false;
+        int answered = 0; // the status of the answer that came back; 0 before one came
         try {
             if (token)
                 token->throwIfCancelled();
             const HttpReply reply = co_await sendHttp(request);
+            answered = reply.status;
             if (token)
                 token->throwIfCancelled();
             if (deleteCall && reply.status == 204)
@@ -252,8 +254,12 @@ QCoro::Task<Json> execute(HttpRequest request, bool deleteCall = false) {
         } catch (const ApiRequestCancelled &) {
             throw;
         } catch (const AuthException &error) {
-            // A server error after a change went out whole says nothing of whether it was applied.
-            if (write && error.statusCode.value_or(0) >= 500 && !error.outcomeUnknown) {
+            // A server error after a change went out whole says nothing of whether it was applied, nor
+            // does an answer that cannot be read under a success or server-error status.
+            const int status = error.statusCode.value_or(0);
+            const bool unreadable =
+                !error.statusCode && (answered >= 500 || (answered >= 200 && answered < 300));
+            if (write && (status >= 500 || unreadable) && !error.outcomeUnknown) {
                 AuthException unknown = error;
                 unknown.outcomeUnknown = true;
                 throw unknown;

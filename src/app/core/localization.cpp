@@ -18,7 +18,42 @@ QString currentLanguage(const QObject *context) {
     return lookup ? lookup(context) : QStringLiteral("so");
 }
 
+namespace {
+constexpr QChar partMark(0x1F);
+
+// A composed text shown in `language`: its frame translated with each detail's lines translated.
+QString composedForLanguage(const QString &language, const QString &text) {
+    const QStringList parts = text.mid(1).split(partMark);
+    TextParams details;
+    QStringList shown;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QStringList lines = parts[i].split(u'\n');
+        for (QString &line : lines)
+            line = appTextForLanguage(language, line);
+        shown << lines.join(u'\n');
+        details.insert(QStringLiteral("v%1").arg(i - 1), shown.last());
+    }
+    if (parts.first().isEmpty())
+        return shown.join(u'\n');
+    return appTextForLanguage(language, parts.first(), details);
+}
+} // namespace
+
+QString composedText(const QString &frame, const QStringList &details) {
+    QString text = partMark + frame;
+    for (const QString &detail : details) {
+        QString plain = detail;
+        plain.remove(partMark);
+        text += partMark + plain;
+    }
+    return text;
+}
+
+bool isComposedText(const QString &text) { return text.startsWith(partMark); }
+
 QString appTextForLanguage(const QString &language, const QString &text, const TextParams &params) {
+    if (isComposedText(text))
+        return composedForLanguage(language, text);
     const auto &table = language == u"en" ? englishTable() : somaliTable();
     const auto found = table.constFind(text);
     const QString result = found == table.constEnd() ? text : *found;
@@ -45,6 +80,8 @@ QString appText(const QObject *context, const QString &text, const TextParams &p
 }
 
 QString appErrorText(const QObject *context, const QString &error) {
+    if (isComposedText(error))
+        return appText(context, error);
     static const QRegularExpression prefix(QStringLiteral("^(Exception|Bad state|StateError):\\s*"));
     QString rest = error;
     const auto match = prefix.match(rest);

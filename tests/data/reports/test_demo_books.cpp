@@ -1,7 +1,8 @@
 // The demo keeps one set of books: one day's fixed set of money operations, made through the program's
 // holders against the seeded demo, moves every report by the same figures (the accounts, the daily
 // statement, the profit analysis, an account's statement, the withdrawals, the staff payouts, the
-// salaries paid, a supplier's statement, the stock purchase history and the stock expense report).
+// salaries paid, a supplier's statement, the stock purchase history, the stock expense report and the
+// expenses by category); money moved on a day chosen back lands on that day in every report.
 #include "core/api_client.h"
 #include "core/money.h"
 #include "data/account/auth_service.h"
@@ -16,6 +17,7 @@
 #include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "data/orders/order_provider.h"
+#include "data/sms/sms_provider.h"
 #include "platform/preferences.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -62,8 +64,8 @@ class TestDemoBooks : public QObject {
         return *answer.value;
     }
 
-    BooksFigures figures() {
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
+    BooksFigures figures(QDate on = QDate::currentDate()) {
+        const QString today = on.toString(Qt::ISODate);
         const FormFields day{{"start_date", today}, {"end_date", today}};
         BooksFigures f;
         const Json daily = read("/reports/daily-statement", day);
@@ -108,7 +110,19 @@ class TestDemoBooks : public QObject {
         }
         for (const Json &line : read("/reports/stock-expenses", day))
             f["stock expense lines"] += booksCents(line, {"total_value"});
+        for (const Json &row : read("/reports/expenses-by-category", day))
+            f["expense categories"] += booksCents(row, {"total_amount"});
         return f;
+    }
+
+    static void compareMoves(const BooksFigures &before, const BooksFigures &after, const BooksFigures &moved,
+                             const QString &when) {
+        for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+            QVERIFY2(after.value(it.key()) - before.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("%1: %2 moved by %3, not %4")
+                                    .arg(when, it.key())
+                                    .arg(after.value(it.key()) - before.value(it.key()))
+                                    .arg(it.value())));
     }
 
 private slots:
@@ -209,27 +223,33 @@ private slots:
         QVERIFY(!testing::run(finance.createAccount("Sanduuq", "Cash", std::nullopt, std::nullopt,
                                                     Money::fromCents(2500)))
                      .error);
+        // An SMS bundle of $5.00 bought from the cash box: $5.25 with its tax.
+        testing::SessionBound<SmsProvider> sms;
+        sms.stub.open(token);
+        QVERIFY(QCoro::waitFor(sms.purchasePackage(12, 1, 1, QStringLiteral("252615550011"))));
+        const qint64 bundle = 525;
 
         const BooksFigures after = figures();
         const qint64 staff = salary + 500;
         const qint64 income = 1000 + 2000 + 5000; // the order, the old debt, the fabric
         const qint64 stockPaid = 500 + 2000;      // the supplier payment and the intake's part payment
-        const qint64 cashOut = stockPaid + 2000 + staff + 3000 + 1500;
+        const qint64 cashOut = stockPaid + 2000 + staff + 3000 + 1500 + bundle;
+        const qint64 running = 2000 + bundle; // the expense and the bundle
         const BooksFigures moved{
             {"daily income", income},
             {"daily orders and debts", 3000},
             {"daily fabric", 5000},
-            {"daily expenses", 2000},
+            {"daily expenses", running},
             {"daily stock", stockPaid},
             {"daily salaries", staff},
             {"daily deposits", 4000},
             {"daily withdrawals", 1500},
-            {"daily cash flow", income - 2000 - stockPaid - staff + 4000 - 1500},
+            {"daily cash flow", income - running - stockPaid - staff + 4000 - 1500},
             {"profit revenue", income},
             {"profit fabric used", stockPaid},
             {"profit labour", staff},
-            {"profit expenses", 2000},
-            {"profit net", income - stockPaid - staff - 2000},
+            {"profit expenses", running},
+            {"profit net", income - stockPaid - staff - running},
             {"cash in", income + 4000},
             {"cash out", cashOut},
             {"cash balance", income + 4000 - cashOut},
@@ -242,16 +262,81 @@ private slots:
             {"purchases total", 5833},
             {"purchases paid", 2000},
             {"stock expense lines", 5833},
+            {"expense categories", running},
         };
-        for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
-            QVERIFY2(after.value(it.key()) - before.value(it.key()) == it.value(),
-                     qPrintable(QStringLiteral("%1 moved by %2, not %3")
-                                    .arg(it.key())
-                                    .arg(after.value(it.key()) - before.value(it.key()))
-                                    .arg(it.value())));
+        compareMoves(before, after, moved, QStringLiteral("today"));
         // Each statement adds up to what it says is owed or held.
         QCOMPARE(after.value("supplier lines"), after.value("supplier debt"));
         QCOMPARE(after.value("cash balance"), after.value("accounts page cash"));
+    }
+
+    // A supplier payment, a stock intake and an expense dated three days back land on that day in every
+    // report that covers days, and on none of today's; the balances move at once.
+    void backDatedMoneyLandsOnItsDay() {
+        const QDate today = QDate::currentDate();
+        const QDate back = today.addDays(-3);
+        const BooksFigures backBefore = figures(back);
+        const BooksFigures todayBefore = figures(today);
+
+        testing::SessionBound<SupplierProvider> suppliers;
+        suppliers.stub.open(token);
+        const SupplierPaymentRequest payment{
+            .supplierId = 3, .amount = Money::fromCents(500), .date = back, .accountId = 1};
+        QVERIFY(QCoro::waitFor(suppliers.makePayment(payment)));
+        StockIntakeDraft intake;
+        intake.operationId = QStringLiteral("op-books-back");
+        intake.branchId = 12;
+        intake.supplierId = 3;
+        intake.accountId = 1;
+        intake.date = back.toString(Qt::ISODate);
+        intake.paid = QStringLiteral("20");
+        StockIntakeLine line = StockIntakeLine::blank();
+        line.name = QStringLiteral("Xariir buluug");
+        line.unit = QStringLiteral("yard");
+        line.category = InventoryCategory{41, 3, QStringLiteral("Maro")};
+        line.quantity = QStringLiteral("2");
+        line.cost = QStringLiteral("10");
+        intake.lines.append(line);
+        intake.pending = intake.request();
+        StockIntakeStore intakeStore(std::make_shared<MemoryPreferenceStore>(), QStringLiteral("books-back"));
+        const auto received = testing::run(intakeStore.send(intake, token));
+        QVERIFY(received.value);
+        QCOMPARE(int(received.value->kind), int(StockIntakeSendResult::Kind::Confirmed));
+        testing::SessionBound<ExpenseProvider> expenses;
+        expenses.stub.open(token);
+        QVERIFY(QCoro::waitFor(expenses.createExpense(11, "Kiro", Money::fromCents(1500),
+                                                      back.toString(Qt::ISODate), 1, std::nullopt)));
+
+        const qint64 stock = 500 + 2000;
+        const qint64 out = stock + 1500;
+        const BooksFigures onTheDay{
+            {"daily stock", stock},
+            {"daily expenses", 1500},
+            {"daily cash flow", -out},
+            {"profit fabric used", stock},
+            {"profit expenses", 1500},
+            {"profit net", -out},
+            {"cash in", 0},
+            {"cash out", out},
+            {"cash balance", -out},
+            {"accounts page cash", -out},
+            {"supplier lines", -500},
+            {"supplier debt", -500},
+            {"purchases total", 2000},
+            {"purchases paid", 2000},
+            {"stock expense lines", 2000},
+            {"expense categories", 1500},
+        };
+        compareMoves(backBefore, figures(back), onTheDay, QStringLiteral("the day chosen"));
+        // Today only the balances moved.
+        BooksFigures onToday;
+        for (auto it = onTheDay.constBegin(); it != onTheDay.constEnd(); ++it)
+            onToday.insert(it.key(), 0);
+        onToday["cash balance"] = -out;
+        onToday["accounts page cash"] = -out;
+        onToday["supplier lines"] = -500;
+        onToday["supplier debt"] = -500;
+        compareMoves(todayBefore, figures(today), onToday, QStringLiteral("today"));
     }
 };
 

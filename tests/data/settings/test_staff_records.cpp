@@ -1,6 +1,7 @@
 // The staff record and the staff body as the service and the staff form read and write them, and the
 // staff holder over real HTTP: field errors, the re-read after a write, the shapes of the answers and
 // the errors of one account never shown to the next.
+#include "core/api_client.h"
 #include "core/money.h"
 #include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
@@ -194,6 +195,44 @@ private slots:
         users.stub.open(QStringLiteral("t2"));
         QVERIFY(!users.errorMessage());
         QVERIFY(!users.fieldErrors());
+    }
+
+    // A change answered with a server error, or dropped, may have been saved: the holder says so, the
+    // staff are read again, and the same change repeated carries the same key; a new change a new one.
+    void aChangeOfUnknownOutcome_data() {
+        QTest::addColumn<Response>("answer");
+        QTest::newRow("server error") << Response::json(500, Json{{"message", "Server Error"}});
+        QTest::newRow("dropped") << Response::dropped();
+    }
+    void aChangeOfUnknownOutcome() {
+        QFETCH(Response, answer);
+        testing::SessionBound<UserProvider> users;
+        users.stub.open(QStringLiteral("t1"));
+        StaffBody staff;
+        staff.fullName = QStringLiteral("Cali");
+        staff.username = QStringLiteral("+25261");
+        staff.role = QStringLiteral("tailor");
+        staff.branchId = 11;
+        const Json body = staff.toJson();
+        service().once("PUT", "/users/41", answer);
+        service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
+        QVERIFY(!ran(users.updateUser(41, body)));
+        QVERIFY(users.outcomeUnknown());
+        QCOMPARE(users.errorMessage().value_or("-"), ApiClient::outcomeUnknownText);
+        QCOMPARE(service().requestsTo("/users").size(), 1); // read again
+        service().once("PUT", "/users/41", Response::json(200, Json{{"user", staffObject()}}));
+        service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
+        QVERIFY(ran(users.updateUser(41, body)));
+        QVERIFY(!users.outcomeUnknown());
+        const QList<fake::Request> sent = service().requestsTo("/users/41");
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        service().once("PUT", "/users/41", Response::json(200, Json{{"user", staffObject()}}));
+        service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
+        QVERIFY(ran(users.updateUser(41, body)));
+        QVERIFY(service().requestsTo("/users/41")[2].header("Idempotency-Key") !=
+                sent[0].header("Idempotency-Key"));
     }
 
     // At the demo: a new member only once their phone passed the code, listed in the wallets too.

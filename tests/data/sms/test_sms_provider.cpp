@@ -1,7 +1,10 @@
 // The SMS centre's holder over real HTTP, against the seeded demo and scripted answers: the three lists
 // with their errors, the bodies of the four writes, what each write's answer leaves in `message`, a
 // bundle purchase whose outcome is unknown, and the change of account.
+#include "core/api_client.h"
 #include "core/http_transport.h"
+#include "core/json.h"
+#include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_provider.h"
 #include "data/sms/sms_service.h"
@@ -10,6 +13,7 @@
 #include "session_fixture.h"
 #include "strict_json.h"
 #include "test_main.h"
+#include "test_support.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,8 +123,9 @@ private slots:
         const std::optional<QString> held = path.endsWith("packages") ? sms->packagesError()
                                             : path.endsWith("names")  ? sms->senderNamesError()
                                                                       : sms->historyError();
-        QCOMPARE(held.value_or("-"), error);
-        QCOMPARE(sms->message().value_or("-"), error);
+        // Shown as one text, each of its parts translated on its own.
+        QCOMPARE(appTextForLanguage("so", held.value_or("-")), error);
+        QCOMPARE(appTextForLanguage("so", sms->message().value_or("-")), error);
         QVERIFY(!sms->canRequestSenderName() || !path.endsWith("names"));
     }
 
@@ -177,10 +182,22 @@ private slots:
             << "Xusuusintii way fashilantay.";
         QTest::newRow("service error") << "/sms/send-bulk" << Response::json(403, Json{{"message", "Maya."}})
                                        << QByteArray(R"({"success":false,"message":"Maya."})") << "Maya.";
+        // Sent whole and answered with something that cannot be read: it may have been applied.
         QTest::newRow("unreadable answer")
             << "/sms/send-reminders" << Response::text(200, "{oops", "application/json")
-            << QByteArray(R"({"success":false,"message":")") + ApiClient::unusualAnswerText.toUtf8() + "\"}"
-            << ApiClient::unusualAnswerText;
+            << QByteArray(R"({"success":false,"message":")") + SmsProvider::sendOutcomeUnknownText.toUtf8() +
+                   "\"}"
+            << SmsProvider::sendOutcomeUnknownText;
+        QTest::newRow("refused with reasons")
+            << "/sms/send-bulk"
+            << Response::json(422, Json{{"message", "Invalid"},
+                                        {"errors", Json{{"phone_numbers", {"Lambar khaldan.", "Mid kale."}},
+                                                        {"message", {"Fariin la'aan."}}}}})
+            << jsonBytes(Json{{"success", false},
+                              {"message", json::toStd(composedText(
+                                              QString(), {"Fadlan sax xogta:",
+                                                          "Lambar khaldan., Mid kale.\nFariin la'aan."}))}})
+            << composedText(QString(), {"Fadlan sax xogta:", "Lambar khaldan., Mid kale.\nFariin la'aan."});
     }
     void theSendResults() {
         QFETCH(QString, path);
@@ -229,10 +246,70 @@ private slots:
         QFETCH(QString, message);
         const qint64 account = phone.startsWith("25261777") ? 2 : 3; // 3 belongs to branch 12
         QVERIFY(!QCoro::waitFor(sms->purchasePackage(11, account, 1, phone)));
-        QCOMPARE(sms->message().value_or("-"),
-                 message == u"Account-kan laantan ma aha." ? "Fadlan sax xogta:" : message);
+        // A refusal's reasons follow "Fadlan sax xogta:", one a line.
+        QCOMPARE(appTextForLanguage("so", sms->message().value_or("-")),
+                 message == u"Account-kan laantan ma aha." ? "Fadlan sax xogta:\n" + message : message);
         QVERIFY(!sms->purchaseOutcomeUnknown());
         QCOMPARE(service().count("/sms/purchase-history"), 0);
+    }
+
+    // A bulk send or a reminders run that the service applied and then answered with a server error, or
+    // whose connection dropped, may have been charged: the profile (the balance) is read again and
+    // `message` says so; the very same send again carries the same key and is charged once. A server
+    // error that applied nothing is said the same way: nothing tells the two apart.
+    void aSendOfUnknownOutcome_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("bulk applied, then 500") << "send-bulk"
+                                                << "applied_500" << true;
+        QTest::newRow("bulk dropped") << "send-bulk"
+                                      << "drop" << true;
+        QTest::newRow("bulk 500 unapplied") << "send-bulk"
+                                            << "500" << false;
+        QTest::newRow("reminders applied, then 500") << "send-reminders"
+                                                     << "applied_500" << true;
+    }
+    void aSendOfUnknownOutcome() {
+        QFETCH(QString, route);
+        QFETCH(QString, fault);
+        QFETCH(bool, applied);
+        const bool bulk = route == u"send-bulk";
+        const QString path = QStringLiteral("/sms/") + route;
+        const Json plan{{route.toStdString(), {fault.toStdString()}}};
+        QVERIFY(!testing::run(ApiClient::post("/demo/sms-faults", plan)).error);
+        QCoro::waitFor(sms->refreshProfile());
+        const qint64 balance = sms->smsBalance();
+        const auto sendOnce = [&] {
+            return bulk ? QCoro::waitFor(sms->sendBulkSms(11, "Salaan", QStringList{"252611111111"}, false))
+                        : QCoro::waitFor(sms->sendDebtReminders(std::nullopt));
+        };
+        const int profiles = service().count("/profile");
+        const Json first = sendOnce();
+        QVERIFY(first.value("success", Json()) == Json(false));
+        QCOMPARE(sms->message().value_or("-"), SmsProvider::sendOutcomeUnknownText);
+        QCOMPARE(service().count("/profile"), profiles + 1);
+        QCOMPARE(posts(path), 1);
+        const qint64 charged = balance - sms->smsBalance();
+        QCOMPARE(charged > 0, applied);
+        const size_t sends = demo->state().smsSends.size();
+
+        const Json again = sendOnce();
+        QVERIFY(again.value("success", Json()) == Json(true));
+        QVERIFY(!sms->message());
+        const QList<fake::Request> sent = service().requestsTo(path);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        QCOMPARE(demo->state().smsSends.size(), applied ? sends : sends + 1);
+        QCoro::waitFor(sms->refreshProfile());
+        QVERIFY(balance - sms->smsBalance() > 0); // sent once in all
+        if (applied)
+            QCOMPARE(balance - sms->smsBalance(), charged); // not charged again
+
+        // Once answered, the same text again is a new send with a key of its own.
+        sendOnce();
+        QVERIFY(service().requestsTo(path)[2].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));
     }
 
     // A purchase whose answer never comes within 90 seconds, or whose connection drops, may have been

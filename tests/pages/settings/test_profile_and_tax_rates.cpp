@@ -2,6 +2,8 @@
 // sends, the service's field messages under their fields; the rates of the current branch with their
 // add, edit and delete dialogs, each write sent once.
 #include "app_fixture.h"
+#include "core/api_client.h"
+#include "core/localization.h"
 #include "pages/settings/profile_screen.h"
 #include "pages/settings/tax_rates_screen.h"
 #include "strict_json.h"
@@ -287,6 +289,93 @@ private slots:
         QCOMPARE(frame.fx.service.count("/tax-rates/1"), 2); // the failed one and this one
         QTRY_COMPARE(testing::shownToast(), QString("Si guul leh ayaa loo tirtiray."));
         QTRY_VERIFY(!rateLines(page).join(",").contains("VAT"));
+    }
+
+    // A rate is a finite decimal: "inf", "nan" and a number past the double's range are refused under
+    // the field and nothing is sent.
+    void aRateMustBeFinite_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char *typed : {"inf", "nan", "-inf", "NaN", "1e999"})
+            QTest::newRow(typed) << typed;
+    }
+    void aRateMustBeFinite() {
+        QFETCH(QString, typed);
+        SettingsPageFrame frame;
+        auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
+        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTest::mouseClick(static_cast<QPushButton *>(page->addButton()), Qt::LeftButton);
+        DialogFrame *dialog = frame.dialog("taxRateDialog");
+        auto *form = dialog->findChild<FormController *>();
+        QTest::keyClicks(form->textField("name")->lineEdit(), "Canshuur");
+        QTest::keyClicks(form->textField("rate")->lineEdit(), typed);
+        QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
+        frame.fx.settle();
+        QCOMPARE(form->textField("rate")->errorText(), QString("Fadlan geli sicir sax ah"));
+        QCOMPARE(frame.bodies("POST", "/tax-rates").size(), 0);
+    }
+
+    // A rate whose id cannot be read is shown without its edit and delete buttons (nothing can name it
+    // to the service); the others keep theirs.
+    void aRateWithoutIdOffersNoChange() {
+        SettingsPageFrame frame;
+        frame.fx.service.once(
+            "GET", "/tax-rates",
+            Response::json(200, Json::array({Json{{"id", "x"}, {"name", "Odd"}, {"rate", 4}},
+                                             Json{{"name", "None"}, {"rate", 1}},
+                                             Json{{"id", 7}, {"name", "Good"}, {"rate", 2}}})));
+        auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
+        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QCOMPARE(rateLines(page).size(), 3);
+        for (int index : {0, 1}) {
+            QVERIFY(!page->card(index)->findChild<QToolButton *>("taxRateEdit"));
+            QVERIFY(!page->card(index)->findChild<QToolButton *>("taxRateDelete"));
+        }
+        QVERIFY(page->card(2)->findChild<QToolButton *>("taxRateEdit"));
+        QVERIFY(page->card(2)->findChild<QToolButton *>("taxRateDelete"));
+    }
+
+    // A save the service applied and answered with something other than its map (HTML, a list) or with
+    // a server error may have been saved: it is said as unknown, the list is read again and shows the
+    // rate, and the same save pressed again carries the same key, so there is still one rate.
+    void aSaveOfUnknownOutcome_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("not json") << "not_json";
+        QTest::newRow("not an object") << "not_object";
+        QTest::newRow("server error") << "500";
+    }
+    void aSaveOfUnknownOutcome() {
+        QFETCH(QString, fault);
+        SettingsPageFrame frame;
+        frame.fx.auth->selectBranch(11);
+        auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
+        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        const Json plan{{"method", "POST"}, {"path", "/tax-rates"}, {"faults", {fault.toStdString()}}};
+        QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", plan)).error);
+        const int reads = frame.fx.service.count("/tax-rates");
+
+        QTest::mouseClick(static_cast<QPushButton *>(page->addButton()), Qt::LeftButton);
+        DialogFrame *dialog = frame.dialog("taxRateDialog");
+        auto *form = dialog->findChild<FormController *>();
+        QTest::keyClicks(form->textField("name")->lineEdit(), "Canshuur Hubaal La'aan");
+        QTest::keyClicks(form->textField("rate")->lineEdit(), "4.5");
+        QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
+        QTRY_COMPARE(testing::shownToast(),
+                     appText(page, "Cilad: {v0}", {{"v0", appText(page, ApiClient::outcomeUnknownText)}}));
+        QTRY_VERIFY(frame.fx.service.count("/tax-rates") > reads); // the list read again
+        QTRY_VERIFY(rateLines(page).contains("Canshuur Hubaal La'aan | Sicirka: 4.5%"));
+
+        // Saved again from the dialog still open: the same key, and one rate.
+        QVERIFY(frame.fx.window->findChild<DialogFrame *>("taxRateDialog"));
+        QTest::mouseClick(dialog->defaultButton(), Qt::LeftButton);
+        QTRY_VERIFY(!frame.fx.window->findChild<DialogFrame *>("taxRateDialog"));
+        QList<QByteArray> keys;
+        for (const fake::Request &request : frame.fx.service.requestsTo("/tax-rates"))
+            if (request.method == "POST")
+                keys << request.header("Idempotency-Key");
+        QCOMPARE(keys.size(), 2);
+        QVERIFY(!keys[0].isEmpty());
+        QCOMPARE(keys[1], keys[0]);
+        QTRY_COMPARE(rateLines(page).count("Canshuur Hubaal La'aan | Sicirka: 4.5%"), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 // order, the numbers typed and picked, the sends and reminders the fake receives, and the picker's
 // searches, pages and collections.
 #include "app_fixture.h"
+#include "core/api_client.h"
 #include "core/http_transport.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -13,6 +14,7 @@
 #include "pages/sms/sms_dashboard_screen.h"
 #include "pages/sms/sms_send_messages.h"
 #include "test_main.h"
+#include "test_support.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/multiline_field.h"
@@ -311,6 +313,93 @@ private slots:
         QCOMPARE(f.tab->error().value_or("-"), "Dirista way fashilantay.");
         QCOMPARE(f.tab->numbers().size(), 1);
         QCOMPARE(f.tab->messageText(), "Salaan");
+    }
+
+    // The service's reasons follow "Please correct the data:" whole, in the interface language; the
+    // message and the numbers stay and nothing is charged.
+    void aRefusedSendTellsItsReasons_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("so") << "so"
+                            << "Fadlan sax xogta:\nLambarka 252600000000 ma aha macmiil laantan.";
+        QTest::newRow("en") << "en"
+                            << "Please correct the data:\nLambarka 252600000000 ma aha macmiil laantan.";
+    }
+    void aRefusedSendTellsItsReasons() {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        SendFrame f;
+        f.fx.theme->setLanguage(language);
+        QVERIFY(!testing::run(ApiClient::post("/demo/sms-faults", Json{{"send-bulk", {"refuse"}}})).error);
+        const qint64 balance = f.sms()->smsBalance();
+        f.addNumber(QStringLiteral("252600000000"));
+        f.type(QStringLiteral("Salaan"));
+        f.run(f.tab->send());
+        QCOMPARE(f.tab->errorLabel()->text(), shown);
+        QCOMPARE(f.tab->numbers().size(), 1);
+        QCOMPARE(f.tab->messageText(), "Salaan");
+        QCOMPARE(f.sms()->smsBalance(), balance);
+    }
+
+    // A send the service applied and then answered with a server error, or whose answer never came
+    // (dropped, past the time-out), may have been charged: the tab says so, in the interface language,
+    // with the balance read again, and keeps the message and the numbers. Pressing send again carries
+    // the first send's key: the service answers it as sent and charges it once.
+    void aSendOfUnknownOutcomeIsChargedOnce_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("applied, then 500") << "applied_500"
+                                           << "en";
+        QTest::newRow("dropped") << "drop"
+                                 << "so";
+        QTest::newRow("past the time-out") << "timeout"
+                                           << "en";
+    }
+    void aSendOfUnknownOutcomeIsChargedOnce() {
+        QFETCH(QString, fault);
+        QFETCH(QString, language);
+        SendFrame f;
+        f.fx.theme->setLanguage(language);
+        QVERIFY(!testing::run(ApiClient::post("/demo/sms-faults", Json{{"send-bulk", {fault.toStdString()}}}))
+                     .error);
+        const qint64 balance = f.sms()->smsBalance();
+        const int profiles = f.fx.service.count("/profile");
+        f.addNumber(QStringLiteral("252615000111"));
+        f.addNumber(QStringLiteral("252615000112"));
+        f.type(QStringLiteral("Dalabkaagu waa diyaar"));
+        QCoro::Task<> sending = f.tab->send();
+        if (fault == u"timeout") {
+            QVERIFY(QTest::qWaitFor([&] { return f.bulkSends().size() == 1; }));
+            f.clock->advance(std::chrono::seconds(21));
+        }
+        f.run(std::move(sending));
+        QCOMPARE(f.bulkSends().size(), 1); // never sent again by itself
+        QCOMPARE(f.tab->errorLabel()->text(),
+                 appTextForLanguage(language, SmsProvider::sendOutcomeUnknownText));
+        QVERIFY(f.tab->errorLabel()->text() != SmsProvider::sendOutcomeUnknownText || language == u"so");
+        QVERIFY(f.fx.service.count("/profile") > profiles); // the balance read again
+        QCOMPARE(f.sms()->smsBalance(), balance - 2);       // it was sent and charged
+        QCOMPARE(f.tab->numbers().size(), 2);
+        QCOMPARE(f.tab->messageText(), "Dalabkaagu waa diyaar");
+
+        // The user's repeat of the same send: the same key, answered as sent, charged once.
+        const qsizetype sends = f.fx.demo->state().smsSends.size();
+        f.run(f.tab->send());
+        QCOMPARE(f.bulkSends().size(), 2);
+        QVERIFY(!f.bulkSends()[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(f.bulkSends()[1].header("Idempotency-Key"), f.bulkSends()[0].header("Idempotency-Key"));
+        QVERIFY(!f.tab->error());
+        QVERIFY(f.tab->numbers().isEmpty());
+        QCOMPARE(f.fx.demo->state().smsSends.size(), static_cast<size_t>(sends));
+        QTRY_COMPARE(f.sms()->smsBalance(), balance - 2);
+
+        // A new send is a new action with a key of its own.
+        f.addNumber(QStringLiteral("252615000111"));
+        f.type(QStringLiteral("Mahadsanid"));
+        f.run(f.tab->send());
+        QCOMPARE(f.bulkSends().size(), 3);
+        QVERIFY(f.bulkSends()[2].header("Idempotency-Key") != f.bulkSends()[0].header("Idempotency-Key"));
+        QTRY_COMPARE(f.sms()->smsBalance(), balance - 3);
     }
 
     // While a send runs nothing starts another and the centre is not left; closing it anyway (the

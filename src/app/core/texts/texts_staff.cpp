@@ -5,6 +5,7 @@ namespace localization_data {
 namespace {
 constexpr TextEntry staffEntries[] = {
     {u"Cilad xogta shaqaalaha: ", u"Staff record error: "},
+    {u"Cilad xogta shaqaalaha: {v0}", u"Staff record error: {v0}"},
     {u"Dooro Laanta", u"Choose branch"},
     {u"English", u"English"},
     {u"Faahfaahin laguma darin", u"No details added"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/api_errors.h"
 #include "core/json_fwd.h"
 #include "data/account/auth_service.h"
@@ -130,6 +131,9 @@ public:
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId = std::nullopt);
     // The tax rates of the current branch (and those of every branch) as records, in the answer's order.
     QCoro::Task<QList<TaxRate>> taxRatesOfBranch();
+    // Each write carries the key of its user action, the same on the user's repeat of a write whose
+    // outcome is unknown. A write that went out and came back with no answer, a server error or an
+    // answer that cannot be read fails with an AuthException whose outcome is unknown.
     QCoro::Task<> createTaxRate(std::optional<qint64> branchId, QString name, QString rate);
     QCoro::Task<> updateTaxRate(qint64 id, QString name, QString rate);
     QCoro::Task<> deleteTaxRate(qint64 id);
@@ -195,6 +199,8 @@ private:
 
     AuthService authService_;
     BranchService branchService_;
+    // The keys of the account's own writes (the profile, the tax rates).
+    std::shared_ptr<ActionKeys> writeKeys_ = std::make_shared<ActionKeys>();
     bool isForeground_ = true;
     int loginLockoutChanges_ = 0; // counts the locks taken and lifted, for the start-up read
     int registerLockoutChanges_ = 0;

@@ -6,6 +6,7 @@
 #include "core/api_client.h"
 #include "core/field_errors.h"
 #include "core/json.h"
+#include "core/reply_shape_error.h"
 #include <platform/app_events.h>
 #include <platform/secure_store.h>
 
@@ -20,6 +21,22 @@ const QString registerLockoutKey = QStringLiteral("register_lockout_until");
 const QString connectionBrokenText =
     QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
 const QString missingTokenText = QStringLiteral("Token lama helin kadib soo gelidda.");
+
+// A write whose success answer cannot be read (not the map the service answers with) went out whole and
+// was probably applied; nothing says what it holds now, so it counts as an unknown outcome.
+QCoro::Task<> writtenOrUnknown(QCoro::Task<Json> write) {
+    bool unreadable = false;
+    try {
+        (void)co_await std::move(write);
+    } catch (const ReplyShapeError &) {
+        unreadable = true;
+    }
+    if (unreadable) {
+        AuthException unknown(ApiClient::outcomeUnknownText);
+        unknown.outcomeUnknown = true;
+        throw unknown;
+    }
+}
 
 std::optional<int> integerText(const Json &value) {
     bool ok = false;
@@ -481,8 +498,13 @@ QCoro::Task<> AuthProvider::updateProfile(Json fields) {
     const QString token = requireToken("Fadlan soo gal si aad profile-kaaga u beddesho.");
     QPointer<AuthProvider> self(this);
     // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, fields, token] {
-        return authService_.updateProfile(fields, token);
+    const std::shared_ptr<ActionKeys> keys = writeKeys_;
+    AuthService *service = &authService_;
+    std::function<QCoro::Task<Json>()> call = [keys, service, fields, token] {
+        return sendAction<Json>(keys, QStringLiteral("profile|") + json::dumpText(fields),
+                                [service, fields, token](QString key) {
+                                    return service->updateProfile(fields, token, std::move(key));
+                                });
     };
     const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
     if (!self)
@@ -535,17 +557,34 @@ QCoro::Task<QList<TaxRate>> AuthProvider::taxRatesOfBranch() {
 
 QCoro::Task<> AuthProvider::createTaxRate(std::optional<qint64> branchId, QString name, QString rate) {
     const QString token = requireToken("Fadlan soo gal si aad canshuur u abuurto.");
-    co_await authService_.createTaxRate(std::move(name), std::move(rate), branchId, token);
+    const QString action =
+        QStringLiteral("tax-create|%1|%2|%3")
+            .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"), name, rate);
+    AuthService *service = &authService_;
+    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) {
+        return writtenOrUnknown(service->createTaxRate(name, rate, branchId, token, std::move(key)));
+    });
+    co_await std::move(sent);
 }
 
 QCoro::Task<> AuthProvider::updateTaxRate(qint64 id, QString name, QString rate) {
     const QString token = requireToken("Fadlan soo gal si aad canshuur u beddesho.");
-    co_await authService_.updateTaxRate(id, std::move(name), std::move(rate), token);
+    const QString action = QStringLiteral("tax-update|%1|%2|%3").arg(id).arg(name, rate);
+    AuthService *service = &authService_;
+    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) {
+        return writtenOrUnknown(service->updateTaxRate(id, name, rate, token, std::move(key)));
+    });
+    co_await std::move(sent);
 }
 
 QCoro::Task<> AuthProvider::deleteTaxRate(qint64 id) {
     const QString token = requireToken("Fadlan soo gal si aad canshuur u tirtirto.");
-    co_await authService_.deleteTaxRate(id, token);
+    const QString action = QStringLiteral("tax-delete|%1").arg(id);
+    AuthService *service = &authService_;
+    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) -> QCoro::Task<> {
+        return service->deleteTaxRate(id, token, std::move(key));
+    });
+    co_await std::move(sent);
 }
 
 void AuthProvider::selectBranch(qint64 branchId) {

@@ -113,9 +113,9 @@ QCoro::Task<Json> AuthService::requestManualVerification(QString token) {
         co_await ApiClient::authPost(QStringLiteral("/request-manual-verification"), std::move(token)));
 }
 
-QCoro::Task<Json> AuthService::updateProfile(Json body, QString token) {
-    co_return requireMap(
-        co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(token), std::move(body)));
+QCoro::Task<Json> AuthService::updateProfile(Json body, QString token, QString idempotencyKey) {
+    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(token),
+                                                     std::move(body), std::move(idempotencyKey)));
 }
 
 QCoro::Task<Json> AuthService::requestAccountDeletion(QString token) {
@@ -150,20 +150,24 @@ QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QStri
 }
 
 QCoro::Task<Json> AuthService::createTaxRate(QString name, QString rate, std::optional<qint64> branchId,
-                                             QString token) {
+                                             QString token, QString idempotencyKey) {
     Json body{{"name", s(name)}, {"rate", s(rate)}};
     if (branchId)
         body["branch_id"] = *branchId;
-    co_return requireMap(
-        co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token), std::move(body)));
+    std::optional<Json> sent = std::move(body);
+    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token),
+                                                      std::move(sent), std::move(idempotencyKey)));
 }
 
-QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, QString rate, QString token) {
+QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, QString rate, QString token,
+                                             QString idempotencyKey) {
     Json body{{"name", s(name)}, {"rate", s(rate)}};
     co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id),
-                                                     std::move(token), std::move(body)));
+                                                     std::move(token), std::move(body),
+                                                     std::move(idempotencyKey)));
 }
 
-QCoro::Task<> AuthService::deleteTaxRate(qint64 id, QString token) {
-    co_await ApiClient::authDelete(QStringLiteral("/tax-rates/%1").arg(id), std::move(token));
+QCoro::Task<> AuthService::deleteTaxRate(qint64 id, QString token, QString idempotencyKey) {
+    co_await ApiClient::authDelete(QStringLiteral("/tax-rates/%1").arg(id), std::move(token), std::nullopt,
+                                   std::move(idempotencyKey));
 }

@@ -35,16 +35,18 @@ public:
                                       QString signboardPath, QString token);
     QCoro::Task<Json> uploadSignboard(QString signboardPath, QString token);
     QCoro::Task<Json> requestManualVerification(QString token);
-    QCoro::Task<Json> updateProfile(Json body, QString token);
+    QCoro::Task<Json> updateProfile(Json body, QString token, QString idempotencyKey = {});
     QCoro::Task<Json> requestAccountDeletion(QString token);
     QCoro::Task<Json> cancelAccountDeletion(QString token);
     QCoro::Task<> logout(QString token);                                          // never fails
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
-    // The rate goes to the service as the text typed.
-    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId,
-                                    QString token);
-    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token);
-    QCoro::Task<> deleteTaxRate(qint64 id, QString token);
+    // The rate goes to the service as the text typed. `idempotencyKey`: the user action's key (empty: a
+    // fresh one).
+    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId, QString token,
+                                    QString idempotencyKey = {});
+    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token,
+                                    QString idempotencyKey = {});
+    QCoro::Task<> deleteTaxRate(qint64 id, QString token, QString idempotencyKey = {});
 
     bool accountStatusUnsupported() const { return accountStatusUnsupported_; }
 

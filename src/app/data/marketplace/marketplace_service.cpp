@@ -131,28 +131,31 @@ QCoro::Task<TailorReviews> MarketplaceService::getTailorReviews(QString token, q
 }
 
 QCoro::Task<Json> MarketplaceService::submitReview(QString token, qint64 businessId, int rating,
-                                                   QString comment) {
+                                                   QString comment, QString idempotencyKey) {
     std::optional<Json> body = Json{{"rating", rating}, {"comment", json::toStd(comment)}};
-    Json reply =
-        co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(token), std::move(body));
+    Json reply = co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(token),
+                                              std::move(body), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
-QCoro::Task<Json> MarketplaceService::uploadMarketItem(QString token, FormFields fields, QStringList images) {
+QCoro::Task<Json> MarketplaceService::uploadMarketItem(QString token, FormFields fields, QStringList images,
+                                                       QString idempotencyKey) {
     FormFields files = marketImageParts(images);
-    Json reply = co_await ApiClient::authMultipartPost(QStringLiteral("/market/items"), std::move(token),
-                                                       std::move(files), std::move(fields));
+    Json reply =
+        co_await ApiClient::authMultipartPost(QStringLiteral("/market/items"), std::move(token),
+                                              std::move(files), std::move(fields), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
 QCoro::Task<Json> MarketplaceService::updateMarketItem(QString token, qint64 id, FormFields fields,
-                                                       QStringList images) {
+                                                       QStringList images, QString idempotencyKey) {
     FormFields files = marketImageParts(images);
     Json reply = co_await ApiClient::authMultipartPost(marketItemPath(id), std::move(token), std::move(files),
-                                                       std::move(fields));
+                                                       std::move(fields), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
-QCoro::Task<> MarketplaceService::deleteMarketItem(QString token, qint64 id) {
-    co_await ApiClient::authDelete(marketItemPath(id), std::move(token));
+QCoro::Task<> MarketplaceService::deleteMarketItem(QString token, qint64 id, QString idempotencyKey) {
+    co_await ApiClient::authDelete(marketItemPath(id), std::move(token), std::nullopt,
+                                   std::move(idempotencyKey));
 }

@@ -55,15 +55,19 @@ public:
     QCoro::Task<Page<MarketItem>> getTailorItems(QString token, qint64 businessId, int page);
     // GET "/businesses/{businessId}/reviews".
     QCoro::Task<TailorReviews> getTailorReviews(QString token, qint64 businessId);
+    // The writes send `idempotencyKey` (their user action's key; empty: a fresh one).
     // POST "/businesses/{businessId}/reviews" {"rating": number, "comment": text}.
-    QCoro::Task<Json> submitReview(QString token, qint64 businessId, int rating, QString comment);
+    QCoro::Task<Json> submitReview(QString token, qint64 businessId, int rating, QString comment,
+                                   QString idempotencyKey = {});
     // Multipart POST "/market/items": the fields, and the images as "images[0]", "images[1]", ... in
     // list order, each named by its file's own name.
-    QCoro::Task<Json> uploadMarketItem(QString token, FormFields fields, QStringList images);
+    QCoro::Task<Json> uploadMarketItem(QString token, FormFields fields, QStringList images,
+                                       QString idempotencyKey = {});
     // Multipart POST (not PUT) "/market/items/{id}" with the same parts.
-    QCoro::Task<Json> updateMarketItem(QString token, qint64 id, FormFields fields, QStringList images);
+    QCoro::Task<Json> updateMarketItem(QString token, qint64 id, FormFields fields, QStringList images,
+                                       QString idempotencyKey = {});
     // DELETE "/market/items/{id}"; a 204 answer is success.
-    QCoro::Task<> deleteMarketItem(QString token, qint64 id);
+    QCoro::Task<> deleteMarketItem(QString token, qint64 id, QString idempotencyKey = {});
 
     // A paged answer of the marketplace: a map whose "data" rows (none when absent) are read as T.
     template <typename T>

@@ -87,11 +87,28 @@ QCoro::Task<std::optional<QString>> ShopMarketItems::reload() {
     co_return failure;
 }
 
+namespace {
+
+// A publish or a change as its user action: everything it sends.
+QString writeAction(const QString &kind, const FormFields &fields, const QStringList &images) {
+    QStringList parts{kind};
+    for (const auto &[name, value] : fields)
+        parts << name + u'=' + value;
+    parts << images;
+    return parts.join(QChar(0x1F));
+}
+
+} // namespace
+
 QCoro::Task<bool> ShopMarketItems::deleteItem(qint64 id) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return false;
-    QCoro::Task<> deleting = service_.deleteMarketItem(std::move(token), id);
+    MarketplaceService service = service_;
+    QCoro::Task<> deleting =
+        sendAction<void>(keys_, QStringLiteral("delete|%1").arg(id), [=](QString key) mutable {
+            return service.deleteMarketItem(token, id, std::move(key));
+        });
     co_await std::move(deleting);
     co_return true;
 }
@@ -100,8 +117,11 @@ QCoro::Task<QString> ShopMarketItems::publish(Fields fields, QStringList images)
     QString token = requestToken();
     if (token.isEmpty())
         throw AuthException(noTokenText);
-    FormFields sent = fields.formFields();
-    QCoro::Task<Json> sending = service_.uploadMarketItem(std::move(token), std::move(sent), std::move(images));
+    const FormFields sent = fields.formFields();
+    MarketplaceService service = service_;
+    QCoro::Task<Json> sending = sendAction<Json>(
+        keys_, writeAction(QStringLiteral("publish"), sent, images),
+        [=](QString key) mutable { return service.uploadMarketItem(token, sent, images, std::move(key)); });
     const Json answer = co_await std::move(sending);
     co_return json::text(answer, "message");
 }
@@ -110,15 +130,19 @@ QCoro::Task<QString> ShopMarketItems::change(qint64 id, Fields fields, QStringLi
     QString token = requestToken();
     if (token.isEmpty())
         throw AuthException(noTokenText);
-    FormFields sent = fields.formFields();
-    QCoro::Task<Json> sending =
-        service_.updateMarketItem(std::move(token), id, std::move(sent), std::move(images));
+    const FormFields sent = fields.formFields();
+    MarketplaceService service = service_;
+    QCoro::Task<Json> sending = sendAction<Json>(
+        keys_, writeAction(QStringLiteral("change|%1").arg(id), sent, images), [=](QString key) mutable {
+            return service.updateMarketItem(token, id, sent, images, std::move(key));
+        });
     const Json answer = co_await std::move(sending);
     co_return json::text(answer, "message");
 }
 
 bool ShopMarketItems::clearAccountData() {
     ++generation_;
+    keys_->clear();
     const bool held = !items_.isEmpty();
     items_.clear();
     loading_ = true;

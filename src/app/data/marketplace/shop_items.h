@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/api_client.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
@@ -55,6 +56,8 @@ private:
 // The workshop's own market items (its storefront), held for one page. Reads the session itself.
 // The list is read whole, in the service's order; a failed read keeps what was shown. Publishing,
 // changing and deleting go out once each, never resent; their callers reload the list afterwards.
+// Each carries the key of its user action: the same write repeated after an unknown outcome carries
+// the same key, so that the service applies it once.
 class ShopMarketItems : public AccountScopedHolder {
     Q_OBJECT
 public:
@@ -94,6 +97,7 @@ protected:
 
 private:
     MarketplaceService service_;
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     QList<MarketItem> items_;
     bool loading_ = true;
     quint64 generation_ = 0;

@@ -107,13 +107,19 @@ QCoro::Task<bool> TailorProfile::submitReview(int rating, QString comment) {
     const QString token = requestToken();
     if (token.isEmpty())
         co_return false;
-    QCoro::Task<Json> sending = service_.submitReview(token, businessId_, rating, std::move(comment));
+    MarketplaceService service = service_;
+    const qint64 business = businessId_;
+    const QString action = QStringLiteral("review|%1|%2|%3").arg(business).arg(rating).arg(comment);
+    QCoro::Task<Json> sending = sendAction<Json>(keys_, action, [=](QString key) mutable {
+        return service.submitReview(token, business, rating, comment, std::move(key));
+    });
     co_await std::move(sending);
     co_return true;
 }
 
 bool TailorProfile::clearAccountData() {
     ++reviewsRead_;
+    keys_->clear();
     const bool itemsHeld = items_.clear();
     const bool held = itemsHeld || !reviews_.isEmpty();
     reviews_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
 #include "data/marketplace/market_item.h"
@@ -54,7 +55,8 @@ public:
 
     // Sends the user's rating (1 to 5) and comment (as typed) for the business; true once the service
     // took it. False, with nothing sent, when signed out. A refusal or any other failure reaches the
-    // caller; the reviews stay as they were.
+    // caller; the reviews stay as they were. The same review sent again after an unknown outcome
+    // carries the same key, so that the service takes it once.
     QCoro::Task<bool> submitReview(int rating, QString comment);
 
 protected:
@@ -66,6 +68,7 @@ private:
     TopTailor tailor_;
     qint64 businessId_ = 0;
     MarketplaceService service_;
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     PagedList<MarketItem> items_;
     QList<TailorReview> reviews_;
     double averageRating_ = 0;

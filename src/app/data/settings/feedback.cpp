@@ -1,9 +1,11 @@
 #include "data/settings/feedback.h"
 
+#include "core/action_keys.h"
 #include "core/api_client.h"
 #include "core/json.h"
 #include "data/account/auth_provider.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -38,6 +40,10 @@ QCoro::Task<> Feedback::send(QPointer<AuthProvider> auth, bool isCustomer, QStri
               {"user_type", isCustomer ? "Customer" : "Tailor"},
               {"feedback_type", json::toStd(type)},
               {"message", json::toStd(message)}};
-    QCoro::Task<Json> request = ApiClient::post(QStringLiteral("/feedback"), std::move(body));
+    // The same feedback sent again after an unknown outcome carries the same key.
+    static const std::shared_ptr<ActionKeys> keys = std::make_shared<ActionKeys>();
+    QCoro::Task<Json> request = sendAction<Json>(keys, json::dumpText(body), [body](QString key) {
+        return ApiClient::post(QStringLiteral("/feedback"), body, std::move(key));
+    });
     co_await std::move(request);
 }

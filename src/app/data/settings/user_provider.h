@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/action_keys.h"
 #include "core/json_fwd.h"
 #include "core/optional_json.h"
 #include "data/account/account_scoped.h"
@@ -10,6 +11,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 // The staff writes of the staff form: creating and changing a member of staff and checking a new
@@ -27,6 +29,10 @@ public:
     // as the staff body is: the service may blame the sign-in name as "phone", whose messages then
     // also stand under "username" when that has none.
     const OptionalJson &fieldErrors() const { return fieldErrors_; }
+    // The last write went out and no answer says how it ended (a server error, a drop, a time-out, an
+    // answer that cannot be read): errorMessage() says so, and the same write repeated carries the
+    // same Idempotency-Key, so that the service applies it once.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
     // The first message of one field of those errors; empty when it has none.
     QString fieldMessage(const QString &field) const;
     const UserService &service() const { return service_; }
@@ -53,4 +59,6 @@ private:
     bool loading_ = false;
     std::optional<QString> errorMessage_;
     OptionalJson fieldErrors_;
+    bool outcomeUnknown_ = false;
+    std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
 };

@@ -17,16 +17,18 @@ QCoro::Task<QList<User>> UserService::getUsers(QString token) {
     co_return users;
 }
 
-QCoro::Task<Json> UserService::createUser(QString token, Json body) {
-    Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(token), std::move(body));
+QCoro::Task<Json> UserService::createUser(QString token, Json body, QString idempotencyKey) {
+    std::optional<Json> sent = std::move(body);
+    Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(token), std::move(sent),
+                                              std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("The new staff member is not a map");
     co_return reply;
 }
 
-QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body) {
-    const Json reply =
-        co_await ApiClient::authPut(QStringLiteral("/users/%1").arg(id), std::move(token), std::move(body));
+QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body, QString idempotencyKey) {
+    const Json reply = co_await ApiClient::authPut(QStringLiteral("/users/%1").arg(id), std::move(token),
+                                                   std::move(body), std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("The changed staff member is not a map");
     if (json::field(reply, "user").is_object())
@@ -36,14 +38,15 @@ QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body) {
     co_return User::fromJson(reply);
 }
 
-QCoro::Task<> UserService::sendInlineOtp(QString token, QString phone) {
-    Json body{{"phone", json::toStd(phone)}};
+QCoro::Task<> UserService::sendInlineOtp(QString token, QString phone, QString idempotencyKey) {
+    std::optional<Json> body = Json{{"phone", json::toStd(phone)}};
     (void)co_await ApiClient::authPost(QStringLiteral("/users/send-inline-otp"), std::move(token),
-                                       std::move(body));
+                                       std::move(body), std::move(idempotencyKey));
 }
 
-QCoro::Task<> UserService::verifyInlineOtp(QString token, QString phone, QString code) {
-    Json body{{"phone", json::toStd(phone)}, {"otp", json::toStd(code)}};
+QCoro::Task<> UserService::verifyInlineOtp(QString token, QString phone, QString code,
+                                           QString idempotencyKey) {
+    std::optional<Json> body = Json{{"phone", json::toStd(phone)}, {"otp", json::toStd(code)}};
     (void)co_await ApiClient::authPost(QStringLiteral("/users/verify-inline-otp"), std::move(token),
-                                       std::move(body));
+                                       std::move(body), std::move(idempotencyKey));
 }

@@ -14,12 +14,13 @@ class UserService {
 public:
     // GET "/users" (15 seconds): the reply must be the list itself.
     QCoro::Task<QList<User>> getUsers(QString token);
+    // The writes send `idempotencyKey` (their user action's key; empty: a fresh one).
     // POST "/users": the reply, which must be a map.
-    QCoro::Task<Json> createUser(QString token, Json body);
+    QCoro::Task<Json> createUser(QString token, Json body, QString idempotencyKey = {});
     // PUT "/users/{id}": the reply's "user" map, else its "data" map, else the reply itself.
-    QCoro::Task<User> updateUser(QString token, qint64 id, Json body);
+    QCoro::Task<User> updateUser(QString token, qint64 id, Json body, QString idempotencyKey = {});
     // POST "/users/send-inline-otp" {"phone"}; the reply is not read.
-    QCoro::Task<> sendInlineOtp(QString token, QString phone);
+    QCoro::Task<> sendInlineOtp(QString token, QString phone, QString idempotencyKey = {});
     // POST "/users/verify-inline-otp" {"phone", "otp"}; the reply is not read.
-    QCoro::Task<> verifyInlineOtp(QString token, QString phone, QString code);
+    QCoro::Task<> verifyInlineOtp(QString token, QString phone, QString code, QString idempotencyKey = {});
 };

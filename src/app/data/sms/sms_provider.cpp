@@ -1,8 +1,11 @@
 #include "data/sms/sms_provider.h"
 
+#include "core/api_client.h"
 #include "core/api_errors.h"
 #include "core/error_text.h"
+#include "core/field_errors.h"
 #include "core/json.h"
+#include "core/localization.h"
 #include "core/request_outcome.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_service.h"
@@ -15,21 +18,48 @@
 const QString SmsProvider::purchaseOutcomeUnknownText =
     QStringLiteral("Natiijada lacag bixinta weli lama oga. Fiiri taariikhda iibsashada intaadan mar kale "
                    "bixin.");
+const QString SmsProvider::sendOutcomeUnknownText =
+    QStringLiteral("Natiijada dirista lama oga: fariimaha waxaa laga yaabaa in la diray. Haraaga SMS ayaa "
+                   "dib loo akhriyay; hubi intaadan mar kale dirin.");
 
 namespace {
 
-const QString unknownFailurePrefix = QStringLiteral("Cilad aan la garanayn ayaa dhacday: ");
-const QString historyFailurePrefix = QStringLiteral("Cilad ayaa dhacday: ");
+// A failure's own text held in a source text; each part is translated on its own when shown.
+using Framed = QString (*)(const QString &detail);
+QString unknownFailureFrame(const QString &detail) {
+    return composedText(QStringLiteral("Cilad aan la garanayn ayaa dhacday: {v0}"), {detail});
+}
+QString historyFailureFrame(const QString &detail) {
+    return composedText(QStringLiteral("Cilad ayaa dhacday: {v0}"), {detail});
+}
+QString unexpectedFrame(const QString &detail) {
+    return composedText(QStringLiteral("Qalad lama filaan ah: {v0}"), {detail});
+}
+QString uploadFailureFrame(const QString &detail) {
+    return composedText(QStringLiteral("Shubista faylka ayaa fashilantay: {v0}"), {detail});
+}
+QString purchaseFailureFrame(const QString &detail) {
+    return composedText(QStringLiteral("Qalad lama filaan ah ayaa dhacay: {v0}"), {detail});
+}
 
-// The text of a failed call: an AuthException's message, else `prefix` and the failure's text form.
-QString failureMessage(std::exception_ptr failure, const QString &prefix) {
+// The text of a failed call whose outcome is known: an AuthException's message, with a refusal's field
+// reasons one a line under it; any other failure's own text held in `frame`.
+QString failureMessage(std::exception_ptr failure, Framed frame) {
     try {
         std::rethrow_exception(std::move(failure));
     } catch (const AuthException &error) {
-        return error.message;
+        QStringList reasons;
+        if (error.statusCode == 422 && error.errors)
+            for (const FieldError &field : fieldErrorsOf(*error.errors))
+                reasons << field.messages.join(QStringLiteral(", "));
+        if (reasons.isEmpty())
+            return error.message;
+        return composedText(QString(), {error.message, reasons.join(u'\n')});
+    } catch (const std::exception &error) {
+        return frame(failureText(error, ExceptionPrefix::kept));
     } catch (...) {
     }
-    return prefix + errorTextOf(std::current_exception());
+    return frame(QString());
 }
 
 QString textFormOf(const Json &value) { return json::shownText(value); }
@@ -84,7 +114,8 @@ void SmsProvider::startOperation() {
 
 template <typename Record, typename Read>
 QCoro::Task<> SmsProvider::loadList(QList<Record> SmsProvider::*list, bool SmsProvider::*loading,
-                                    std::optional<QString> SmsProvider::*error, QString prefix, Read read) {
+                                    std::optional<QString> SmsProvider::*error,
+                                    QString (*prefix)(const QString &), Read read) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return;
@@ -117,21 +148,21 @@ QCoro::Task<> SmsProvider::loadList(QList<Record> SmsProvider::*list, bool SmsPr
 QCoro::Task<> SmsProvider::fetchSenderNames() {
     const auto read = [](QString token) { return SmsService::getSenderNames(std::move(token)); };
     QCoro::Task<> load = loadList(&SmsProvider::senderNames_, &SmsProvider::loadingSenderNames_,
-                                  &SmsProvider::senderNamesError_, unknownFailurePrefix, read);
+                                  &SmsProvider::senderNamesError_, unknownFailureFrame, read);
     co_await std::move(load);
 }
 
 QCoro::Task<> SmsProvider::fetchPackages() {
     const auto read = [](QString token) { return SmsService::getPackages(std::move(token)); };
     QCoro::Task<> load = loadList(&SmsProvider::packages_, &SmsProvider::loadingPackages_,
-                                  &SmsProvider::packagesError_, unknownFailurePrefix, read);
+                                  &SmsProvider::packagesError_, unknownFailureFrame, read);
     co_await std::move(load);
 }
 
 QCoro::Task<> SmsProvider::fetchPurchaseHistory() {
     const auto read = [](QString token) { return SmsService::getPurchaseHistory(std::move(token)); };
     QCoro::Task<> load = loadList(&SmsProvider::purchaseHistory_, &SmsProvider::loadingHistory_,
-                                  &SmsProvider::historyError_, historyFailurePrefix, read);
+                                  &SmsProvider::historyError_, historyFailureFrame, read);
     co_await std::move(load);
 }
 
@@ -143,26 +174,34 @@ QCoro::Task<> SmsProvider::refreshProfile() {
     co_await std::move(refresh);
 }
 
-QCoro::Task<Json> SmsProvider::send(QCoro::Task<Json> call, QString fallback, quint64 epoch) {
+QCoro::Task<Json> SmsProvider::send(QString action, std::function<QCoro::Task<Json>(QString key)> call,
+                                    QString fallback, quint64 epoch) {
     const QPointer<SmsProvider> self(this);
     Json answer;
-    QString failure;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
-        answer = co_await std::move(call);
-    } catch (const AuthException &error) {
-        failed = true;
-        failure = error.message;
-    } catch (const std::exception &error) {
-        failed = true;
-        failure = QStringLiteral("Qalad lama filaan ah: ") + failureText(error, ExceptionPrefix::kept);
+        QCoro::Task<Json> sent = sendAction<Json>(keys_, std::move(action), std::move(call));
+        answer = co_await std::move(sent);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (failed)
-        answer = Json{{"success", false}, {"message", json::toStd(failure)}};
+    const bool unknown = failure && isOutcomeUnknown(failure);
+    const QString failed = !failure  ? QString()
+                           : unknown ? sendOutcomeUnknownText
+                                     : failureMessage(failure, unexpectedFrame);
+    if (failure)
+        answer = Json{{"success", false}, {"message", json::toStd(failed)}};
     if (!self || self->accountEpoch() != epoch)
         co_return answer;
-    if (failed) {
-        self->message_ = failure;
+    if (unknown) {
+        // It may have been sent and charged: the balance is read again before anything is said.
+        QCoro::Task<> profile = self->refreshProfile();
+        co_await std::move(profile);
+        if (!self || self->accountEpoch() != epoch)
+            co_return answer;
+    }
+    if (failure) {
+        self->message_ = failed;
     } else if (json::field(answer, "success") != Json(true)) {
         const Json &reason = json::field(answer, "message");
         self->message_ = reason.is_null() ? fallback : textFormOf(reason);
@@ -177,10 +216,16 @@ QCoro::Task<Json> SmsProvider::sendBulkSms(std::optional<qint64> branchId, QStri
     if (token.isEmpty())
         co_return Json::object();
     startOperation();
-    QCoro::Task<Json> call = SmsService::sendBulkSms(std::move(token), branchId, std::move(message),
-                                                     std::move(phoneNumbers), sendToAll);
-    QCoro::Task<Json> sent =
-        send(std::move(call), QStringLiteral("Dirista fariimaha way fashilantay."), accountEpoch());
+    const QString action = QStringLiteral("sms-bulk|%1|%2|%3|%4")
+                               .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"))
+                               .arg(sendToAll ? 1 : 0)
+                               .arg(phoneNumbers.join(u','), message);
+    QCoro::Task<Json> sent = send(
+        action,
+        [=](QString key) {
+            return SmsService::sendBulkSms(token, branchId, message, phoneNumbers, sendToAll, std::move(key));
+        },
+        QStringLiteral("Dirista fariimaha way fashilantay."), accountEpoch());
     co_return co_await std::move(sent);
 }
 
@@ -189,9 +234,11 @@ QCoro::Task<Json> SmsProvider::sendDebtReminders(std::optional<qint64> branchId)
     if (token.isEmpty())
         co_return Json::object();
     startOperation();
-    QCoro::Task<Json> call = SmsService::sendDebtReminders(std::move(token), branchId);
-    QCoro::Task<Json> sent =
-        send(std::move(call), QStringLiteral("Xusuusintii way fashilantay."), accountEpoch());
+    const QString action =
+        QStringLiteral("sms-reminders|%1").arg(branchId ? QString::number(*branchId) : QStringLiteral("all"));
+    QCoro::Task<Json> sent = send(
+        action, [=](QString key) { return SmsService::sendDebtReminders(token, branchId, std::move(key)); },
+        QStringLiteral("Xusuusintii way fashilantay."), accountEpoch());
     co_return co_await std::move(sent);
 }
 
@@ -203,21 +250,30 @@ QCoro::Task<bool> SmsProvider::requestSenderName(QString senderName, QString lic
     const quint64 epoch = accountEpoch();
     startOperation();
     Json answer;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
-        QCoro::Task<Json> call = SmsService::requestSenderName(std::move(token), std::move(senderName),
-                                                               std::move(licenseDocument));
+        const QString action = QStringLiteral("sms-sender|%1|%2").arg(senderName, licenseDocument);
+        QCoro::Task<Json> call = sendAction<Json>(keys_, action, [=](QString key) {
+            return SmsService::requestSenderName(token, senderName, licenseDocument, std::move(key));
+        });
         answer = co_await std::move(call);
-    } catch (const AuthException &error) {
-        failure = error.message;
-    } catch (const std::exception &error) {
-        failure =
-            QStringLiteral("Shubista faylka ayaa fashilantay: ") + failureText(error, ExceptionPrefix::kept);
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self || self->accountEpoch() != epoch)
         co_return false;
+    if (failure && isOutcomeUnknown(failure)) {
+        // The request may have been taken: the names are read again, and the line says so.
+        QCoro::Task<> reread = self->fetchSenderNames();
+        co_await std::move(reread);
+        if (!self || self->accountEpoch() != epoch)
+            co_return false;
+        self->message_ = ApiClient::outcomeUnknownText;
+        self->notifyListeners();
+        co_return false;
+    }
     if (failure) {
-        self->message_ = failure;
+        self->message_ = failureMessage(failure, uploadFailureFrame);
         self->notifyListeners();
         co_return false;
     }
@@ -284,16 +340,7 @@ QCoro::Task<bool> SmsProvider::purchasePackage(qint64 branchId, qint64 financial
         co_return false;
     }
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &error) {
-            self->message_ = error.message;
-        } catch (const std::exception &error) {
-            self->message_ = QStringLiteral("Qalad lama filaan ah ayaa dhacay: ") +
-                             failureText(error, ExceptionPrefix::kept);
-        } catch (...) {
-            self->message_ = QStringLiteral("Qalad lama filaan ah ayaa dhacay: ");
-        }
+        self->message_ = failureMessage(failure, purchaseFailureFrame);
         self->notifyListeners();
         co_return false;
     }

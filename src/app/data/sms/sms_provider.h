@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,9 @@ class SmsProvider : public AccountScopedHolder {
 public:
     // Said when a bundle purchase went out and no answer came back: the payer may have confirmed it.
     static const QString purchaseOutcomeUnknownText;
+    // Said when a bulk send or a reminders run went out and no answer says how it ended (a server
+    // error, a drop, a time-out, an answer that cannot be read): the balance was read again.
+    static const QString sendOutcomeUnknownText;
 
     using AccountScopedHolder::AccountScopedHolder;
 
@@ -59,12 +63,16 @@ public:
     QCoro::Task<> refreshProfile();
 
     // The answer map as it came ("success" true is the success), or {"success": false, "message"} for
-    // a failure; `message` holds the failure's text.
+    // a failure; `message` holds the failure's text: a refusal's reasons under "Fadlan sax xogta:", and
+    // for an unknown outcome sendOutcomeUnknownText, once the profile (the balance) was read again.
+    // Each send carries the key of its user action: the same send repeated after an unknown outcome
+    // (same branch, text, numbers and switch) carries the same key, so the service applies it once.
     QCoro::Task<Json> sendBulkSms(std::optional<qint64> branchId, QString message, QStringList phoneNumbers,
                                   bool sendToAll);
     QCoro::Task<Json> sendDebtReminders(std::optional<qint64> branchId);
     // True once the service accepted the request (an answer whose "success" is present and not true is
-    // a refusal, its "message" kept); the sender names are read again before it ends.
+    // a refusal, its "message" kept); the sender names are read again before it ends, and after a
+    // request whose outcome is unknown too (`message` then says so).
     QCoro::Task<bool> requestSenderName(QString senderName, QString licenseDocument);
     // True when the service reports success. A refusal keeps its reason in `message`. A purchase that
     // went out without an answer (dropped, timed out) may have been paid: the purchase history and the
@@ -79,8 +87,10 @@ protected:
 private:
     template <typename Record, typename Read>
     QCoro::Task<> loadList(QList<Record> SmsProvider::*list, bool SmsProvider::*loading,
-                           std::optional<QString> SmsProvider::*error, QString prefix, Read read);
-    QCoro::Task<Json> send(QCoro::Task<Json> call, QString fallback, quint64 epoch);
+                           std::optional<QString> SmsProvider::*error, QString (*prefix)(const QString &),
+                           Read read);
+    QCoro::Task<Json> send(QString action, std::function<QCoro::Task<Json>(QString key)> call,
+                           QString fallback, quint64 epoch);
     void startOperation();
 
     QList<SenderName> senderNames_;

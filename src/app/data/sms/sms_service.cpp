@@ -42,7 +42,7 @@ QCoro::Task<QList<SmsPurchaseHistory>> SmsService::getPurchaseHistory(QString to
 }
 
 QCoro::Task<Json> SmsService::sendBulkSms(QString token, std::optional<qint64> branchId, QString message,
-                                          QStringList phoneNumbers, bool sendToAll) {
+                                          QStringList phoneNumbers, bool sendToAll, QString idempotencyKey) {
     Json body = Json::object();
     body["message"] = json::toStd(message);
     if (!phoneNumbers.isEmpty()) {
@@ -55,29 +55,33 @@ QCoro::Task<Json> SmsService::sendBulkSms(QString token, std::optional<qint64> b
     if (branchId)
         body["branch_id"] = *branchId;
     std::optional<Json> sent = std::move(body);
-    QCoro::Task<Json> call = ApiClient::authPost(QStringLiteral("/sms/send-bulk"), std::move(token), sent);
+    QCoro::Task<Json> call = ApiClient::authPost(QStringLiteral("/sms/send-bulk"), std::move(token), sent,
+                                                 std::move(idempotencyKey));
     QCoro::Task<Json> mapped = mapOf(std::move(call));
     co_return co_await std::move(mapped);
 }
 
-QCoro::Task<Json> SmsService::sendDebtReminders(QString token, std::optional<qint64> branchId) {
+QCoro::Task<Json> SmsService::sendDebtReminders(QString token, std::optional<qint64> branchId,
+                                                QString idempotencyKey) {
     Json body = Json::object();
     if (branchId)
         body["branch_id"] = *branchId;
     std::optional<Json> sent = std::move(body);
-    QCoro::Task<Json> call =
-        ApiClient::authPost(QStringLiteral("/sms/send-reminders"), std::move(token), sent);
+    QCoro::Task<Json> call = ApiClient::authPost(QStringLiteral("/sms/send-reminders"), std::move(token),
+                                                 sent, std::move(idempotencyKey));
     QCoro::Task<Json> mapped = mapOf(std::move(call));
     co_return co_await std::move(mapped);
 }
 
-QCoro::Task<Json> SmsService::requestSenderName(QString token, QString senderName, QString licenseDocument) {
+QCoro::Task<Json> SmsService::requestSenderName(QString token, QString senderName, QString licenseDocument,
+                                                QString idempotencyKey) {
     FormFields files;
     files.append({QStringLiteral("license_document"), licenseDocument});
     FormFields fields;
     fields.append({QStringLiteral("sender_name"), senderName});
-    QCoro::Task<Json> call = ApiClient::authMultipartPost(
-        QStringLiteral("/sms/sender-name"), std::move(token), std::move(files), std::move(fields));
+    QCoro::Task<Json> call =
+        ApiClient::authMultipartPost(QStringLiteral("/sms/sender-name"), std::move(token), std::move(files),
+                                     std::move(fields), std::move(idempotencyKey));
     QCoro::Task<Json> mapped = mapOf(std::move(call));
     co_return co_await std::move(mapped);
 }

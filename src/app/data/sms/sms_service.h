@@ -29,13 +29,17 @@ public:
     static QCoro::Task<QList<SmsPurchaseHistory>> getPurchaseHistory(QString token);
     // POST "/sms/send-bulk" with "message", "phone_numbers" (only when there are some), "send_to_all"
     // (always) and "branch_id" (only with a branch), in that order.
+    // Each write sends `idempotencyKey` (its user action's key; empty: a fresh one).
     static QCoro::Task<Json> sendBulkSms(QString token, std::optional<qint64> branchId, QString message,
-                                         QStringList phoneNumbers, bool sendToAll);
+                                         QStringList phoneNumbers, bool sendToAll,
+                                         QString idempotencyKey = {});
     // POST "/sms/send-reminders" with {"branch_id": id}, or {} without a branch.
-    static QCoro::Task<Json> sendDebtReminders(QString token, std::optional<qint64> branchId);
+    static QCoro::Task<Json> sendDebtReminders(QString token, std::optional<qint64> branchId,
+                                               QString idempotencyKey = {});
     // Multipart POST "/sms/sender-name": the text field "sender_name" and the file part
     // "license_document" (which carries the file's own name).
-    static QCoro::Task<Json> requestSenderName(QString token, QString senderName, QString licenseDocument);
+    static QCoro::Task<Json> requestSenderName(QString token, QString senderName, QString licenseDocument,
+                                               QString idempotencyKey = {});
     // POST "/sms/packages/purchase" with "package_id", "phone_number", "branch_id" and
     // "financial_account_id", in that order, waiting up to purchaseTimeout; `idempotencyKey` is the
     // purchase's key (the same on the user's repeat of a purchase whose outcome is unknown).

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString taxNameField = QStringLiteral("name");
@@ -38,6 +40,14 @@ constexpr qint64 globalChoice = -1; // "Guud (Global)": no branch
 QCoro::Task<bool> taxWriteDone(QCoro::Task<> write) {
     co_await std::move(write);
     co_return true;
+}
+
+// After a write whose outcome is unknown: the list is read again, so that it shows what the service
+// holds before the user decides to repeat the write.
+QCoro::Task<> rereadTaxRates(QPointer<TaxRatesScreen> page) {
+    if (page)
+        page->refreshTaxRates();
+    co_return;
 }
 
 } // namespace
@@ -183,6 +193,10 @@ void TaxRatesScreen::showList() {
         texts->addWidget(name);
         texts->addWidget(line);
         row->addLayout(texts, 1);
+        listLayout_->addWidget(card);
+        // A rate whose id cannot be read cannot be named to the service: it is shown, not changed.
+        if (!rate.id)
+            continue;
         QToolButton *edit = kit::iconButton(kitIcon(KitIcon::edit), QString(), card);
         edit->setObjectName(QStringLiteral("taxRateEdit"));
         connect(edit, &QToolButton::clicked, this, [this, rate] { showAddEditTaxDialog(rate); });
@@ -192,7 +206,6 @@ void TaxRatesScreen::showList() {
         connect(remove, &QToolButton::clicked, this, [this, rate] { showDeleteConfirmationDialog(rate); });
         row->addWidget(edit);
         row->addWidget(remove);
-        listLayout_->addWidget(card);
     }
 }
 
@@ -211,15 +224,16 @@ void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
         taxNameField,
         {.label = QStringLiteral("Magaca Canshuurta"), .required = QStringLiteral("Fadlan geli magac")},
         editing ? taxRate->name : QString());
-    // A decimal of any size: there is no range check.
+    // A finite decimal of any size: there is no range check ("inf" and "nan" are no rates).
     form->addText(taxRateField,
                   {.label = QStringLiteral("Sicirka (%)"),
                    .required = QStringLiteral("Fadlan geli sicir sax ah"),
                    .rule = [](const QString &text) -> std::optional<QString> {
                        bool ok = false;
-                       text.trimmed().toDouble(&ok);
-                       return ok ? std::nullopt
-                                 : std::optional<QString>(QStringLiteral("Fadlan geli sicir sax ah"));
+                       const double rate = text.trimmed().toDouble(&ok);
+                       return ok && std::isfinite(rate)
+                                  ? std::nullopt
+                                  : std::optional<QString>(QStringLiteral("Fadlan geli sicir sax ah"));
                    },
                    .inputHints = Qt::ImhFormattedNumbersOnly},
                   editing ? taxRate->rateText : QString());
@@ -242,14 +256,17 @@ void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
             if (chosen && *chosen != globalChoice)
                 branch = chosen;
         }
-        const qint64 id = editing ? taxRate->id.value_or(0) : 0;
+        const std::optional<qint64> id = editing ? taxRate->id : std::nullopt;
+        if (editing && !id)
+            return;
         form->submit(
             [provider, editing, id, branch, name, rate] {
-                return taxWriteDone(editing ? provider->updateTaxRate(id, name, rate)
+                return taxWriteDone(editing ? provider->updateTaxRate(*id, name, rate)
                                             : provider->createTaxRate(branch, name, rate));
             },
             {.successText = QStringLiteral("Si guul leh ayaa loo kaydiyay!"),
              .close = true,
+             .reread = [self] { return rereadTaxRates(self); },
              .saved =
                  [self] {
                      if (self)
@@ -281,13 +298,16 @@ void TaxRatesScreen::showDeleteConfirmationDialog(const TaxRate &taxRate) {
     const QPointer<AuthProvider> provider(auth);
     const QPointer<TaxRatesScreen> self(this);
     const QPointer<DialogFrame> shown(dialog);
-    const qint64 id = taxRate.id.value_or(0);
+    if (!taxRate.id)
+        return;
+    const qint64 id = *taxRate.id;
     form->setSubmit(QStringLiteral("HAA, TIRTIR"), [form, provider, self, shown, id] {
         if (!provider)
             return;
         form->submit([provider, id] { return taxWriteDone(provider->deleteTaxRate(id)); },
                      {.successText = QStringLiteral("Si guul leh ayaa loo tirtiray."),
                       .close = true,
+                      .reread = [self] { return rereadTaxRates(self); },
                       .saved =
                           [self] {
                               if (self)

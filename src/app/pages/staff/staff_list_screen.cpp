@@ -448,9 +448,9 @@ void StaffListScreen::editUser(const StaffBalance &row) {
     try {
         form = PageCatalogue::make(pages::AddEditUser{User::fromStaffRow(*row.row)}, QStringLiteral("Sax"));
     } catch (const std::exception &failure) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad xogta shaqaalaha: ")) +
-                               QString::fromUtf8(failure.what()),
-                           true);
+        showGlobalSnackBar(
+            composedText(QStringLiteral("Cilad xogta shaqaalaha: {v0}"), {QString::fromUtf8(failure.what())}),
+            true);
         return;
     }
     scope_.launch(openAndReload(form));
