@@ -10,6 +10,8 @@ constexpr TextEntry kitEntries[] = {
     {u"Cad", u"Light"},
     {u"Dib u noqo", u"Back"},
     {u"Dooro", u"Select"},
+    {u"Faylku wuu ka weyn yahay 10 MB. Dooro fayl ka yar.",
+     u"The file is larger than 10 MB. Choose a smaller file."},
     {u"Luqadda", u"Language"},
     {u"Madow", u"Dark"},
     {u"Muuqaalka", u"Appearance"},
