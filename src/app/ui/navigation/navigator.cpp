@@ -1,6 +1,7 @@
 #include "ui/navigation/navigator.h"
 
 #include "ui/navigation/navigator_routes.h"
+#include "ui/theme/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -224,6 +225,7 @@ struct Navigator::Notice {
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent), overlay_(new navigator_detail::NavigatorOverlay(this)) {
     BackDispatcher::acquire();
+    FocusRing::install(); // every window with a navigator shows where the keyboard focus is
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { onFocusChanged(now); });
 }
