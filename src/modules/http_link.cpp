@@ -95,7 +95,7 @@ QNetworkReply *startRequest(const HttpLinkRequest &spec) {
     for (const auto &[name, value] : spec.headers)
         request.setRawHeader(name, value);
     QNetworkAccessManager *manager = networkManager();
-    if (!spec.sendOnce) {
+    if (!spec.sendOnce && !spec.bodyDevice) {
         if (spec.body)
             return manager->sendCustomRequest(request, spec.method, *spec.body);
         return manager->sendCustomRequest(request, spec.method);
@@ -105,12 +105,13 @@ QNetworkReply *startRequest(const HttpLinkRequest &spec) {
     // have done while the request went out. HTTP/2 streams are resent by Qt's HTTP/2 handler without
     // rewinding the body, and pipelined requests are put back in the queue when their connection
     // closes: both are off for these requests.
-    const QByteArray body = spec.body.value_or(QByteArray());
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    auto *device = new OneShotBody(body, nullptr);
+    QIODevice *device = spec.bodyDevice;
+    if (!device)
+        device = new OneShotBody(spec.body.value_or(QByteArray()), nullptr);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, device->size());
     QNetworkReply *reply = manager->sendCustomRequest(request, spec.method, device);
     device->setParent(reply);
     return reply;

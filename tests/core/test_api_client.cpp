@@ -1,11 +1,14 @@
 // ApiClient over real HTTP against the loopback fake service.
 #include "core/json.h" // the parser's value limit
+#include "core/upload_body.h"
 #include "manual_clock.h"
 #include "strict_json.h"
 #include "test_main.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -139,6 +142,124 @@ private slots:
         QCOMPARE(request.parts[2].fileName, QString("boor.jpg"));
         QVERIFY(request.parts[2].contentType.isEmpty());
         QCOMPARE(request.parts[2].data, QByteArray("JPEGDATA"));
+    }
+
+    // A file's name cannot end or split the part's header: the quote and the line breaks are
+    // percent-encoded as browsers do, other letters go as UTF-8, and the parts after it stay whole.
+    void multipartFileNamesEscaped_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addRow("quote") << QStringLiteral("shati \"2024\".pdf") << QByteArray("shati %222024%22.pdf");
+        QTest::addRow("line breaks") << QStringLiteral("shati\r\nX-Evil: 1.pdf")
+                                     << QByteArray("shati%0D%0AX-Evil: 1.pdf");
+        QTest::addRow("non-ASCII") << QStringLiteral("Shatiga Xamar Ḥodan ü 商.pdf")
+                                   << QStringLiteral("Shatiga Xamar Ḥodan ü 商.pdf").toUtf8();
+        QTest::addRow("all of them") << QStringLiteral("a\"b\nç.png") << QByteArray("a%22b%0A\xc3\xa7.png");
+    }
+    void multipartFileNamesEscaped() {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, sent);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        file.write("%PDF-1.4 licence");
+        file.close();
+        service().on("POST", "/upload", Response::json(201, Json{{"stored", true}}));
+
+        const auto outcome = run(ApiClient::authMultipartPost("/upload", "tok", {{"license_document", path}},
+                                                              {{"sender_name", "HODAN"}}));
+        QVERIFY(outcome.value);
+        const auto &request = service().last();
+        QVERIFY(request.body.contains(
+            "Content-Disposition: form-data; name=\"license_document\"; filename=\"" + sent +
+            "\"\r\n\r\n%PDF-1.4 licence\r\n"));
+        QCOMPARE(request.parts.size(), 2);
+        QCOMPARE(request.parts[0].data, QByteArray("HODAN"));
+        QCOMPARE(request.parts[1].name, QString("license_document"));
+        QCOMPARE(request.parts[1].fileName.toUtf8(), sent);
+        QCOMPARE(request.parts[1].data, QByteArray("%PDF-1.4 licence"));
+    }
+
+    // A file larger than a chunk is streamed whole and in order; one over the limit is refused before
+    // anything is sent, with the limit's words.
+    void multipartFilesStreamedWithinTheLimit() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scan.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray content;
+        for (int i = 0; content.size() < 3 * UploadBody::chunkBytes + 123; ++i)
+            content += QByteArray::number(i) + ',';
+        file.write(content);
+        file.close();
+        service().on("POST", "/upload", Response::json(201, Json{{"stored", true}}));
+        QVERIFY(run(ApiClient::authMultipartPost("/upload", "tok", {{"doc", path}, {"doc2", path}})).value);
+        QCOMPARE(service().last().parts.size(), 2);
+        QCOMPARE(service().last().parts[0].data, content);
+        QCOMPARE(service().last().parts[1].data, content);
+
+        const QString large = dir.filePath("large.pdf");
+        QFile big(large);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(maxUploadFileBytes + 1)); // sparse: nothing is written
+        big.close();
+        const int before = service().requests().size();
+        const auto refused = run(ApiClient::authMultipartPost("/upload", "tok", {{"doc", large}}));
+        QVERIFY(!refused.value);
+        const auto error = refused.errorAs<AuthException>();
+        QVERIFY(error);
+        QCOMPARE(error->message, uploadTooLargeText());
+        QVERIFY(!error->outcomeUnknown);
+        QCOMPARE(service().requests().size(), before);
+        QVERIFY(!isUploadTooLarge(path));
+        QVERIFY(isUploadTooLarge(large));
+    }
+
+    // The upload body reads a file on a worker, a chunk ahead: the first read finds nothing yet, the
+    // bytes then arrive in order; a file that changed size since the body was made ends it as failed.
+    void uploadBodyReadsFilesOffTheCallingThread() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("doc.bin");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray content(UploadBody::chunkBytes + 10, 'x');
+        file.write(content);
+        file.close();
+        const auto readAll = [](UploadBody &body) {
+            QByteArray got;
+            char buffer[4096];
+            for (;;) {
+                const qint64 n = body.read(buffer, sizeof buffer);
+                if (n < 0)
+                    break;
+                if (n == 0) {
+                    QSignalSpy more(&body, &QIODevice::readyRead);
+                    if (!more.wait(5000))
+                        break;
+                    continue;
+                }
+                got.append(buffer, n);
+            }
+            return got;
+        };
+        {
+            UploadBody body({{"head;", {}, 0}, {{}, path, content.size()}, {";tail", {}, 0}});
+            QCOMPARE(body.size(), content.size() + 10);
+            char first[16];
+            QCOMPARE(body.read(first, sizeof first), qint64(5)); // the text before the file
+            QCOMPARE(body.read(first, sizeof first), qint64(0)); // the file's chunk is being read
+            QCOMPARE(QByteArray("head;") + readAll(body), QByteArray("head;") + content + ";tail");
+            QVERIFY(body.atEnd());
+            QVERIFY(!body.hasFailed());
+        }
+        {
+            UploadBody body({{{}, path, content.size() + 1}}); // the file is not as it was
+            QSignalSpy failed(&body, &UploadBody::failed);
+            readAll(body);
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(body.hasFailed());
+        }
     }
 
     void statusMapping_data() {

@@ -16,6 +16,7 @@
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/navigator.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -253,6 +254,66 @@ private slots:
         gate->release();
         QVERIFY(QTest::qWaitFor([&] { return !frame.form->isSubmitting(); }));
         QCOMPARE(locks(), std::pair(false, false)); // refused: the input may be corrected
+    }
+
+    // Leaving a form the user changed asks first ("Sii joog" / "Tuur", opening on "Sii joog"); an
+    // unchanged form, or one typed back to what it held, goes at once; a saved form closes unasked.
+    void leavingAChangedFormAsks_data() {
+        QTest::addColumn<QString>("typed");  // appended to the name by the keyboard
+        QTest::addColumn<bool>("erased");    // then typed away again
+        QTest::addColumn<QString>("answer"); // "stay", "discard"; empty: no question
+        QTest::addColumn<bool>("left");
+        QTest::newRow("unchanged") << "" << false << "" << true;
+        QTest::newRow("typed and erased") << "ab" << true << "" << true;
+        QTest::newRow("typed, stay") << "Xaawo" << false << "stay" << false;
+        QTest::newRow("typed, discard") << "Xaawo" << false << "discard" << true;
+    }
+    void leavingAChangedFormAsks() {
+        QFETCH(QString, typed);
+        QFETCH(bool, erased);
+        QFETCH(QString, answer);
+        QFETCH(bool, left);
+        SaveFrame frame;
+        frame.type("Cali"); // as the page fills it: no change of the user's
+        QLineEdit *edit = frame.form->textField("name")->lineEdit();
+        if (!typed.isEmpty()) {
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            if (erased)
+                for (int i = 0; i < typed.size(); ++i)
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QCOMPARE(frame.form->hasChanges(), !answer.isEmpty());
+        QTest::keyClick(frame.fx.window->windowHandle(), Qt::Key_Escape); // back
+        frame.fx.settle();
+        if (!answer.isEmpty()) {
+            QWidget *question = frame.fx.navigator->topPage();
+            QCOMPARE(question->objectName(), QString("confirmDialog"));
+            auto *stay = question->findChild<QPushButton *>("cancelButton");
+            QCOMPARE(stay->text(), QString("Sii joog"));
+            QCOMPARE(QApplication::focusWidget(), stay);
+            auto *discard = question->findChild<QPushButton *>("confirmButton");
+            QCOMPARE(discard->text(), QString("Tuur"));
+            QTest::mouseClick(answer == "stay" ? stay : discard, Qt::LeftButton);
+            frame.fx.settle();
+        }
+        QCOMPARE(frame.fx.navigator->topPage() == frame.home, left);
+        if (!left) {
+            QCOMPARE(frame.fx.navigator->topPage(), frame.page.data());
+            QCOMPARE(edit->text(), "Cali" + typed); // nothing was lost
+        }
+    }
+
+    void aSavedFormClosesWithoutAsking() {
+        SaveFrame frame;
+        frame.fx.service.once("POST", savePath, Response::json(200, Json{{"ok", true}}));
+        QLineEdit *edit = frame.form->textField("name")->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, "Xaawo");
+        QVERIFY(frame.form->hasChanges());
+        frame.press();
+        QTRY_COMPARE(frame.fx.navigator->topPage(), frame.home);
+        QVERIFY(!frame.form || !frame.form->hasChanges());
     }
 };
 

@@ -8,11 +8,15 @@
 #include "ui/navigation/pop_guard.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -886,6 +890,125 @@ private slots:
         QTest::qWait(150);
         QCOMPARE(pressed.size(), 3);
         QCOMPARE(navigator.routeCount(), 2);
+    }
+
+    // Where a card opens: its first field in the order its layouts show it (also one placed in a layout
+    // after the buttons were made, as a form's fields are), else the button marked as its safe choice,
+    // else its default button; a focus proxy wins. Tab follows the same order.
+    void aCardOpensOnItsFirstField_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("field placed after the buttons were made") << "late field" << "field";
+        QTest::addRow("no field: the default button") << "buttons" << "default";
+        QTest::addRow("destructive, no field: its no") << "destructive" << "cancel";
+        QTest::addRow("destructive with a field: the field") << "destructive field" << "field";
+        QTest::addRow("a scrolling card: the field inside") << "scrolling" << "field";
+        QTest::addRow("a read-only line and a label go by") << "read-only" << "field";
+        QTest::addRow("a check box is a field") << "check box" << "check";
+        QTest::addRow("the card names its start") << "proxy" << "cancel";
+    }
+    void aCardOpensOnItsFirstField() {
+        QFETCH(QString, shape);
+        QFETCH(QString, expected);
+        Navigator navigator;
+        navigator.resize(800, 600);
+        navigator.push(page("home"));
+        navigator.show();
+        navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+
+        QWidget *card = page("card");
+        auto *column = new QVBoxLayout(card);
+        auto *top = new QVBoxLayout;
+        column->addLayout(top);
+        auto *buttons = new QHBoxLayout;
+        auto *cancel = new QPushButton(QStringLiteral("Maya"), card);
+        cancel->setObjectName("cancel");
+        auto *confirm = new QPushButton(QStringLiteral("Haa"), card);
+        confirm->setObjectName("default");
+        confirm->setDefault(true);
+        buttons->addWidget(cancel);
+        buttons->addWidget(confirm);
+        column->addLayout(buttons);
+        if (shape.startsWith("destructive"))
+            Navigator::markSafeChoice(cancel);
+        QWidget *field = nullptr;
+        if (shape == "late field" || shape == "destructive field" || shape == "read-only") {
+            // Made after the buttons (last in Qt's own focus chain), placed above them.
+            if (shape == "read-only") {
+                auto *shown = new QLineEdit(QStringLiteral("252 61"), card);
+                shown->setReadOnly(true);
+                top->addWidget(shown);
+                top->addWidget(new QLabel(QStringLiteral("<a href='x'>x</a>"), card));
+                static_cast<QLabel *>(top->itemAt(1)->widget())
+                    ->setTextInteractionFlags(Qt::TextBrowserInteraction);
+            }
+            field = new QLineEdit(card);
+            top->addWidget(field);
+        } else if (shape == "scrolling") {
+            auto *scroll = new QScrollArea(card);
+            auto *inside = new QWidget;
+            auto *insideColumn = new QVBoxLayout(inside);
+            field = new QLineEdit;
+            insideColumn->addWidget(field);
+            scroll->setWidget(inside);
+            top->addWidget(scroll);
+        } else if (shape == "check box") {
+            field = new QCheckBox(QStringLiteral("check"), card);
+            top->addWidget(field);
+        } else if (shape == "proxy") {
+            top->addWidget(new QLineEdit(card));
+            card->setFocusProxy(cancel);
+        }
+        if (field)
+            field->setObjectName(shape == "check box" ? "check" : "field");
+        auto awaited = awaitRoute(navigator.showDialog(card));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected);
+        if (shape == "late field") {
+            QTest::keyClick(field, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), cancel);
+            QTest::keyClick(cancel, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), confirm);
+        }
+        navigator.pop();
+        settleEvents();
+    }
+
+    // Enter presses the focused button on a page as Space does (not only in dialogs); a check box
+    // keeps Space alone.
+    void enterPressesAFocusedButtonOnAPage() {
+        Navigator navigator;
+        navigator.resize(800, 600);
+        QWidget *home = page("home");
+        auto *layout = new QVBoxLayout(home);
+        auto *push = new QPushButton(QStringLiteral("push"));
+        auto *tool = new QToolButton;
+        tool->setFocusPolicy(Qt::StrongFocus);
+        auto *check = new QCheckBox(QStringLiteral("check"));
+        for (QWidget *w : std::initializer_list<QWidget *>{push, tool, check})
+            layout->addWidget(w);
+        QStringList pressed;
+        connect(push, &QPushButton::clicked, this, [&pressed] { pressed << "push"; });
+        connect(tool, &QToolButton::clicked, this, [&pressed] { pressed << "tool"; });
+        navigator.push(home);
+        navigator.show();
+        navigator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&navigator));
+        push->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Return);
+        QTRY_COMPARE(pressed, QStringList{"push"});
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Space);
+        QTRY_COMPARE(pressed, (QStringList{"push", "push"}));
+        tool->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(pressed, (QStringList{"push", "push", "tool"}));
+        check->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(!check->isChecked());
+        QTest::keyClick(navigator.windowHandle(), Qt::Key_Space);
+        QTRY_VERIFY(check->isChecked());
     }
 
     // When a dialog goes, the focus returns to the control that opened it, even one a click does not

@@ -17,6 +17,7 @@
 #include "ui_kit_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -908,6 +909,37 @@ private slots:
             QCOMPARE(retries, 1);
             QCOMPARE(loadMores, 0);
         }
+    }
+
+    // "Load more" pressed from the keyboard: its button goes while the next page loads, and the focus
+    // stays in the list (not on whatever comes next in the window), where the new rows arrive.
+    void theFocusStaysInTheListAfterLoadMore() {
+        kit_testing::KitFrame kit({480, 640});
+        auto *model = new RecordListModel<Item>(&cardOf, kit.home);
+        ListPageShell::Params params;
+        params.retryLabel = QStringLiteral("Isku day mar kale");
+        params.loadMoreLabel = QStringLiteral("Soo rar bogga xiga");
+        params.loadMoreOnScroll = false;
+        ListPageShell *shell = nullptr;
+        params.onLoadMore = [&] { shell->setState({.loadingMore = true, .hasMore = true}); };
+        shell = new ListPageShell(params, model);
+        auto *before = new QPushButton(QStringLiteral("back"));
+        kit.home->layout()->addWidget(before);
+        kit.place(shell, 1);
+        QVERIFY(kit.showAndLoad());
+        model->setRows(items(1, 3));
+        shell->setState({.hasMore = true});
+        QCoreApplication::processEvents();
+        QVERIFY(shell->footerButton()->isVisible());
+        shell->footerButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(shell->footerButton(), Qt::Key_Return);
+        QTRY_VERIFY(!shell->footerButton()->isVisible());
+        QTRY_VERIFY(QApplication::focusWidget() && shell->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), shell->view());
+        model->setRows(items(1, 6));
+        shell->setState({.hasMore = false});
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), shell->view());
     }
 
     void textsFollowTheLanguage() {

@@ -201,6 +201,8 @@ AuthException networkError(const NetworkFailure &failure) {
         return AuthException(ApiClient::timeoutText);
     case NetworkFailure::Kind::TooLarge:
         return AuthException(ApiClient::unusualAnswerText);
+    case NetworkFailure::Kind::FileTooLarge:
+        return AuthException(uploadTooLargeText());
     case NetworkFailure::Kind::Other:
         break;
     }

@@ -53,7 +53,9 @@ public:
 // GET or HEAD went out whole and no readable answer came back, so the service may have applied it.
 class NetworkFailure : public std::exception {
 public:
-    enum class Kind { Connection, Timeout, TooLarge, Other };
+    // TooLarge: a reply over the size limit; FileTooLarge: a file part over maxUploadFileBytes, refused
+    // before anything was sent.
+    enum class Kind { Connection, Timeout, TooLarge, FileTooLarge, Other };
     NetworkFailure(QString message, Kind kind, bool outcomeUnknown = false);
     const QString message;
     const Kind kind;

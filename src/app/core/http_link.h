@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -23,6 +24,9 @@ struct HttpLinkRequest {
     // Sent once: the body goes out through a device that cannot be rewound, over HTTP/1.1 without
     // pipelining, with its length given, so that the HTTP layer's own resend fails instead.
     bool sendOnce = false;
+    // A body read while it is sent, in place of `body` (an upload streamed from disk): sequential, with
+    // its size() known. The link takes it over and sends it once, as `sendOnce` does.
+    QIODevice *bodyDevice = nullptr;
 };
 
 // One request in flight. Destroying it aborts the request when it is still running (which closes the

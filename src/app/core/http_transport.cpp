@@ -4,15 +4,18 @@
 #include "core/data_changes.h"
 #include "core/http_link.h"
 #include "core/one_shot_clock.h"
+#include "core/upload_body.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 bool isSafeMethod(const QByteArray &method) {
     const QByteArray upper = method.toUpper();
@@ -32,6 +35,11 @@ QUrl serviceUrl(const QString &base, const QString &path, const FormFields &quer
     return url;
 }
 
+QString uploadTooLargeText() { return QStringLiteral("Faylku wuu ka weyn yahay 10 MB. Dooro fayl ka yar."); }
+static_assert(maxUploadFileBytes == 10 * 1024 * 1024, "uploadTooLargeText names the limit");
+
+bool isUploadTooLarge(const QString &path) { return QFileInfo(path).size() > maxUploadFileBytes; }
+
 namespace {
 
 QByteArray readPartFile(const QString &path) {
@@ -42,22 +50,54 @@ QByteArray readPartFile(const QString &path) {
     return file.readAll();
 }
 
+// A name within the double quotes of a part's header, as browsers write it: UTF-8, with the quote and
+// the line breaks percent-encoded so that the header cannot be ended or split by the name.
+QByteArray quotedPartName(const QString &name) {
+    QByteArray text = name.toUtf8();
+    text.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + text + '"';
+}
+
 // A multipart/form-data body as QHttpMultiPart writes it: each part's Content-Disposition, then its
-// Content-Type when it has one.
+// Content-Type when it has one. A file part is a segment of its own, read when it is sent; a file that
+// cannot be read, or is over maxUploadFileBytes, is refused now.
+QList<UploadBody::Segment> multipartSegments(const QList<MultipartPart> &parts, const QByteArray &boundary) {
+    QList<UploadBody::Segment> segments;
+    QByteArray text;
+    for (const auto &spec : parts) {
+        text += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + quotedPartName(spec.name);
+        if (spec.isFile())
+            text += "; filename=" + quotedPartName(spec.fileName);
+        text += "\r\n";
+        if (!spec.contentType.isEmpty())
+            text += "Content-Type: " + spec.contentType + "\r\n";
+        text += "\r\n";
+        if (spec.isFile()) {
+            const QFileInfo file(spec.filePath);
+            if (!file.isFile() || !file.isReadable())
+                throw NetworkFailure(QStringLiteral("Cannot open file %1").arg(file.fileName()),
+                                     NetworkFailure::Kind::Other);
+            if (file.size() > maxUploadFileBytes)
+                throw NetworkFailure(
+                    QStringLiteral("The file %1 is over the upload limit").arg(file.fileName()),
+                    NetworkFailure::Kind::FileTooLarge);
+            segments.append({std::exchange(text, {}), {}, 0});
+            segments.append({{}, spec.filePath, file.size()});
+        } else {
+            text += spec.value.toUtf8();
+        }
+        text += "\r\n";
+    }
+    text += "--" + boundary + "--\r\n";
+    segments.append({text, {}, 0});
+    return segments;
+}
+
 QByteArray multipartBody(const QList<MultipartPart> &parts, const QByteArray &boundary) {
     QByteArray body;
-    for (const auto &spec : parts) {
-        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(spec.name);
-        if (spec.isFile())
-            disposition += QStringLiteral("; filename=\"%1\"").arg(spec.fileName);
-        body += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
-        if (!spec.contentType.isEmpty())
-            body += "Content-Type: " + spec.contentType + "\r\n";
-        body += "\r\n";
-        body += spec.isFile() ? readPartFile(spec.filePath) : spec.value.toUtf8();
-        body += "\r\n";
-    }
-    return body + "--" + boundary + "--\r\n";
+    for (const UploadBody::Segment &segment : multipartSegments(parts, boundary))
+        body += segment.filePath.isEmpty() ? segment.bytes : readPartFile(segment.filePath);
+    return body;
 }
 
 QByteArray multipartBoundary() {
@@ -88,7 +128,9 @@ HttpLinkRequest linkRequest(const HttpRequest &spec) {
     request.body = spec.body.value_or(QByteArray());
     if (spec.multipart) {
         const QByteArray boundary = multipartBoundary();
-        request.body = multipartBody(*spec.multipart, boundary);
+        // The files are streamed from disk while the request goes out (the link owns the body).
+        request.body.reset();
+        request.bodyDevice = new UploadBody(multipartSegments(*spec.multipart, boundary));
         request.headers.append(qMakePair(QByteArray("MIME-Version"), QByteArray("1.0")));
         request.headers.append(
             qMakePair(QByteArray("Content-Type"), "multipart/form-data; boundary=\"" + boundary + '"'));
@@ -174,7 +216,16 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
         else if (spec.timeoutCoversHeadOnly && reply->status())
             timer.reset();
     };
-    reply = link->start(linkRequest(spec), std::move(events));
+    HttpLinkRequest outgoing = linkRequest(spec);
+    // A file part that cannot be read as it was when the request was made abandons the request.
+    const QPointer<UploadBody> upload = qobject_cast<UploadBody *>(outgoing.bodyDevice);
+    bool uploadFailed = false;
+    reply = link->start(outgoing, std::move(events));
+    if (upload)
+        QObject::connect(upload.data(), &UploadBody::failed, &latch, [&] {
+            uploadFailed = true;
+            latch.fire();
+        });
     // The body is taken as it arrives, so that a reply over the cap is stopped before it is held.
     reply->setReadBufferSize(1 << 20);
     if (spec.cancellation)
@@ -204,6 +255,8 @@ QCoro::Task<HttpReply> exchange(HttpRequest spec) {
     // A time-out cannot tell whether the request reached the service (Qt may not report a body-less
     // request as sent): it is unknown too.
     const bool unknown = !safe && (sent || timedOut || !alive || refusedResend);
+    if (uploadFailed) // the body never went out whole: nothing was applied
+        throw NetworkFailure(QStringLiteral("A file changed while it was sent"), NetworkFailure::Kind::Other);
     if (tooLarge)
         throw tooLargeFailure(unknown);
     if (timedOut)

@@ -20,7 +20,7 @@ using FormFields = QList<QPair<QString, QString>>; // ordered name -> value pair
 struct MultipartPart {
     QString name;
     QString value;          // text parts
-    QString filePath;       // file parts: the file is read when the request is sent
+    QString filePath;       // file parts: the file is streamed from disk while the request is sent
     QString fileName;       // file parts: the name the part carries
     QByteArray contentType; // empty: no content type of its own
     bool isFile() const { return !filePath.isEmpty(); }
@@ -50,6 +50,18 @@ struct HttpReply {
 // The largest reply body a request accepts; a longer one is aborted while it arrives.
 inline constexpr qsizetype maxReplyBytes = 32 * 1024 * 1024;
 
+// The largest file a multipart part may carry (10 MiB). The files sent are a licence document (a scan
+// or a photo of a page: well under 5 MB), and pictures already scaled to the size the service keeps;
+// 10 MiB leaves room for a scan of several pages while an upload over a slow mobile link still ends in
+// a minute or two, and stays under the upload limits such services usually set. A larger file is
+// refused before anything is sent (NetworkFailure::Kind::FileTooLarge); pages check it first, under
+// the file's field, with uploadTooLargeText.
+inline constexpr qint64 maxUploadFileBytes = 10 * 1024 * 1024;
+// "The file is larger than 10 MB. Choose a smaller file.": the limit in words (a source text).
+QString uploadTooLargeText();
+// Whether the file at `path` is over maxUploadFileBytes (its size read now; a missing file is not).
+bool isUploadTooLarge(const QString &path);
+
 // Sends one request and waits for its whole reply. The requests of a thread share one long-lived
 // network manager, so kept-alive connections are reused; abandoning an unfinished request closes the
 // connection it was using (Qt keeps up to six to a host at once; more wait their turn). Redirects are
@@ -69,7 +81,10 @@ class OneShotClock;
 void setRequestTimeoutClockForTesting(std::shared_ptr<OneShotClock> clock);
 
 // A multipart/form-data body under `boundary`, as the transport writes one for `multipart`: file parts
-// are read now. Throws NetworkFailure when a file cannot be read.
+// are read now. Throws NetworkFailure when a file cannot be read. (The transport itself never reads a
+// file whole: it streams each file part from disk as it is sent.)
+// A part's name and file name are written in UTF-8 within double quotes, with `"`, CR and LF written
+// as %22, %0D and %0A, as browsers send them.
 QByteArray multipartFormBody(const QList<MultipartPart> &parts, const QByteArray &boundary);
 
 // GET and HEAD: the methods the transport may send again and that carry no Idempotency-Key.

@@ -16,9 +16,11 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 
 using fake::Json;
@@ -99,6 +101,36 @@ private slots:
 
     // The owner finds the current branch chosen among the business's branches, may choose another,
     // and the form closes with true once the customer is saved.
+    // The app bar's back on a form with typed changes asks first: "Sii joog" keeps the page and what
+    // was typed, "Tuur" leaves; an unchanged form leaves at once.
+    void leavingWithTypedChangesAsks() {
+        {
+            testing::AppFixture fx;
+            FormFrame frame(fx, std::nullopt);
+            frame.set("name", "Xaawo Cali");
+            QTest::mouseClick(frame.page->formPage()->appBar()->backButton(), Qt::LeftButton);
+            frame.fx.settle();
+            QWidget *question = fx.navigator->topPage();
+            QCOMPARE(question->objectName(), QString("confirmDialog"));
+            auto *stay = question->findChild<QPushButton *>("cancelButton");
+            QCOMPARE(QApplication::focusWidget(), stay);
+            QTest::mouseClick(stay, Qt::LeftButton);
+            frame.fx.settle();
+            QCOMPARE(fx.navigator->topPage(), frame.page.data());
+            QCOMPARE(frame.form()->text("name"), QString("Xaawo Cali"));
+            QTest::keyClick(fx.window->windowHandle(), Qt::Key_Escape);
+            frame.fx.settle();
+            question = fx.navigator->topPage();
+            QTest::mouseClick(question->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+            QTRY_VERIFY(frame.closed());
+            QVERIFY(frame.posts().isEmpty());
+        }
+        testing::AppFixture fx;
+        FormFrame frame(fx, demoCustomer(0));
+        QTest::mouseClick(frame.page->formPage()->appBar()->backButton(), Qt::LeftButton);
+        QTRY_VERIFY(frame.closed());
+    }
+
     void theOwnerCreatesACustomerInAChosenBranch() {
         testing::AppFixture fx({900, 820});
         FormFrame frame(fx, std::nullopt);

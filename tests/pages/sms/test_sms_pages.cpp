@@ -16,6 +16,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/navigation/page_catalogue.h"
@@ -439,6 +440,47 @@ private slots:
         f.rest();
         QCOMPARE(f.inTab(1, "sms-sender-panel").size(), 3);
         QVERIFY(!f.page->requestButton());
+    }
+
+    // A licence over the upload limit is named under the file as soon as it is chosen and nothing is
+    // sent; a smaller one takes its place and goes out, with the dialog busy while it uploads.
+    void aLicenceOverTheLimitIsRefusedBeforeSending() {
+        SmsFrame f;
+        QTemporaryDir dir;
+        SmsSenderRequestDialog *dialog = f.openRequest();
+        QVERIFY(dialog);
+        dialog->nameField()->lineEdit()->setText("HODAN");
+        QFile large(dir.filePath("scan.pdf"));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(maxUploadFileBytes + 1)); // sparse
+        large.close();
+        f.picker->answer = large.fileName();
+        QCoro::waitFor(dialog->pickFile());
+        QVERIFY(dialog->fileErrorLabel()->isVisible());
+        QCOMPARE(dialog->fileErrorLabel()->text(), "Faylku wuu ka weyn yahay 10 MB. Dooro fayl ka yar.");
+        dialog->sendButton()->click();
+        f.fx.settle();
+        QCOMPARE(f.posts("/sms/sender-name"), 0);
+        QVERIFY(!dialog->isSending());
+
+        QFile fits(dir.filePath("scan-small.pdf"));
+        QVERIFY(fits.open(QIODevice::WriteOnly));
+        QVERIFY(fits.resize(maxUploadFileBytes));
+        fits.close();
+        f.picker->answer = fits.fileName();
+        QCoro::waitFor(dialog->pickFile());
+        QVERIFY(!dialog->fileErrorLabel()->isVisible());
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        f.fx.service.once("POST", "/sms/sender-name",
+                          Response::json(201, Json{{"success", true}}).heldBy(gate));
+        dialog->sendButton()->click();
+        QVERIFY(dialog->isSending());
+        QVERIFY(dialog->spinner()->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }, 20000));
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return f.fx.navigator->topPage() == f.page.data(); }));
+        const fake::Request sent = f.fx.service.requestsTo("/sms/sender-name").last();
+        QCOMPARE(sent.part("license_document")->data.size(), maxUploadFileBytes);
     }
 
     // While the request is on its way, neither "Jooji", Esc nor the back key closes the dialog.

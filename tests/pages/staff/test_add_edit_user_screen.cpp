@@ -19,9 +19,11 @@
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 using fake::Json;
 
@@ -89,6 +91,31 @@ class TestAddEditUserScreen : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { AppToast::dismiss(); }
+
+    // Once the code is sent the keyboard is in the code field, and Enter there checks the code ("Hubi")
+    // instead of saving the form; leaving the form with what was typed asks first.
+    void theCodeFieldTakesTheFocusAndEnter() {
+        StaffFormFrame frame;
+        AddEditUserScreen *page = frame.open(std::nullopt);
+        StaffFormFrame::type(page->form()->textField("full_name")->lineEdit(), "Cabdi Xasan");
+        StaffFormFrame::type(page->phoneInput()->numberEdit(), "61234567");
+        QTest::mouseClick(page->sendCodeButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->codeRow()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), page->codeField());
+        QTest::keyClicks(page->codeField(), "123456");
+        QTest::keyClick(page->codeField(), Qt::Key_Return);
+        QTRY_VERIFY(page->isPhoneVerified());
+        QCOMPARE(frame.fx.service.count("/users/verify-inline-otp"), 1);
+        QVERIFY(frame.bodies("/users").isEmpty()); // nothing saved
+
+        QTest::keyClick(frame.fx.window->windowHandle(), Qt::Key_Escape);
+        frame.fx.settle();
+        QWidget *question = frame.fx.navigator->topPage();
+        QCOMPARE(question->objectName(), QString("confirmDialog"));
+        QTest::mouseClick(question->findChild<QPushButton *>("confirmButton"), Qt::LeftButton); // "Tuur"
+        frame.fx.settle();
+        QVERIFY(!qobject_cast<AddEditUserScreen *>(frame.fx.navigator->topPage()));
+    }
 
     // The creation walk: save before the phone is confirmed says only so; a short number is refused;
     // codes of 5 and 7 characters do nothing; a changed number needs a new code; then the fields'

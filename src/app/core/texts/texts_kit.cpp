@@ -10,6 +10,11 @@ constexpr TextEntry kitEntries[] = {
     {u"Cad", u"Light"},
     {u"Dib u noqo", u"Back"},
     {u"Dooro", u"Select"},
+    {u"Faylku wuu ka weyn yahay 10 MB. Dooro fayl ka yar.",
+     u"The file is larger than 10 MB. Choose a smaller file."},
+    {u"Isbeddelada aad samaysay lama kaydin. Haddii aad baxdo way lumayaan.",
+     u"Your changes are not saved. If you leave, they are lost."},
+    {u"Isbeddelada ma la tuuraa?", u"Discard the changes?"},
     {u"Luqadda", u"Language"},
     {u"Madow", u"Dark"},
     {u"Muuqaalka", u"Appearance"},
@@ -22,7 +27,9 @@ constexpr TextEntry kitEntries[] = {
     {u"Raac qalabka", u"System"},
     {u"Raadi", u"Search"},
     {u"Si guul leh ayaa loo tirtiray.", u"Deleted successfully."},
+    {u"Sii joog", u"Stay"},
     {u"Tirtir diiwaanka", u"Delete record"},
+    {u"Tuur", u"Discard"},
 };
 constexpr auto kitPacked = packTexts<packedLength(kitEntries)>(kitEntries);
 } // namespace

@@ -181,6 +181,7 @@ SmsCheckoutSheet::SmsCheckoutSheet(SmsPackage package, QWidget *parent)
     column->addWidget(error_);
     pay_ = new AppButton({}, content);
     pay_->setObjectName(QStringLiteral("sms-pay-button"));
+    pay_->setDefault(true); // Enter in the phone field pays
     column->addWidget(pay_);
     column->addStretch(1);
     column->addWidget(new BelvantorFooter(content));

@@ -1,6 +1,7 @@
 #include "pages/sms/sms_sender_request_dialog.h"
 
 #include "core/error_text.h"
+#include "core/http_transport.h"
 #include "core/localization.h"
 #include "data/sms/sms_provider.h"
 #include "pages/sms/sms_icons.h"
@@ -8,6 +9,7 @@
 #include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -77,6 +79,8 @@ SmsSenderRequestDialog::SmsSenderRequestDialog(QWidget *parent)
     pick_->setObjectName(QStringLiteral("sms-sender-pick"));
     connect(pick_, &QPushButton::clicked, this, [this] { scope_.launch(pickFile()); });
     fileColumn->addWidget(pick_, 0, Qt::AlignLeft);
+    fileError_ = kit::wrappedLabel(file, "sms-sender-file-error");
+    fileColumn->addWidget(fileError_);
     form_->addWidget(file);
     form_->setSubmit(QStringLiteral("Dir Codsiga"), [this] { request(); });
     connect(form_, &FormController::submittingChanged, this, [this] { refresh(); });
@@ -117,6 +121,8 @@ void SmsSenderRequestDialog::refresh() {
     pick_->setText(picking_ ? appText(this, QStringLiteral("Faylka ayaa la furayaa..."))
                             : appText(this, QStringLiteral("Kudar Fayl")));
     pick_->setEnabled(!sending && !picking_);
+    kit::showFormError(fileError_, fileTooLarge_ ? appText(this, uploadTooLargeText()) : QString(),
+                       kit::font(TextStyle::bodySmall), this);
     setDefaultEnabled(!picking_);
 }
 
@@ -130,8 +136,11 @@ QCoro::Task<> SmsSenderRequestDialog::pickFile() {
     const Attempted<std::optional<QString>> chosen = co_await scope_.attempt(std::move(picking));
     if (!chosen)
         form_->setErrorText(whatOf(chosen.failure));
-    else if (*chosen.value && !(*chosen.value)->isEmpty())
+    else if (*chosen.value && !(*chosen.value)->isEmpty()) {
         file_ = **chosen.value;
+        // The size is known before anything is sent: a file over the limit is named under the field.
+        fileTooLarge_ = isUploadTooLarge(*file_);
+    }
     picking_ = false;
     refresh();
 }
@@ -143,6 +152,11 @@ void SmsSenderRequestDialog::request() {
         return;
     if (!file_) {
         form_->setErrorText(QStringLiteral("Fadlan soo shub shatiga ganacsiga (License)"));
+        return;
+    }
+    fileTooLarge_ = isUploadTooLarge(*file_);
+    if (fileTooLarge_) {
+        refresh();
         return;
     }
     SmsProvider *held = sms_;

@@ -42,6 +42,8 @@ public:
     AppTextField *nameField() const;
     QLabel *fileLabel() const { return fileName_; }
     QPushButton *pickButton() const { return pick_; }
+    // The line under the file: the chosen file is over the upload limit (maxUploadFileBytes).
+    QLabel *fileErrorLabel() const { return fileError_; }
     QPushButton *sendButton() const { return defaultButton(); }
 
     // "Kudar Fayl" / "Dir Codsiga".
@@ -53,6 +55,7 @@ private:
 
     std::optional<QString> file_;
     bool picking_ = false;
+    bool fileTooLarge_ = false;
 
     Watched<SmsProvider> sms_;
     PageScope scope_;
@@ -62,4 +65,5 @@ private:
     QLabel *fileTitle_;
     QLabel *fileName_;
     QPushButton *pick_;
+    QLabel *fileError_;
 };

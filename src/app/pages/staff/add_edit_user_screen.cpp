@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -123,6 +124,7 @@ AddEditUserScreen::AddEditUserScreen(std::optional<User> user, QWidget *parent)
     code_ = new QLineEdit(codeRow_);
     code_->setObjectName(QStringLiteral("codeField"));
     code_->setInputMethodHints(Qt::ImhDigitsOnly);
+    code_->installEventFilter(this); // Enter checks the code instead of saving the form
     checkCode_ = new AppButton(
         {.label = QStringLiteral("Hubi"), .onPressed = [this] { scope_.launch(checkCode()); }}, codeRow_);
     checkCode_->setObjectName(QStringLiteral("checkCodeButton"));
@@ -310,6 +312,7 @@ QCoro::Task<> AddEditUserScreen::sendCode() {
     if (sent) {
         otpSent_ = true;
         refresh();
+        code_->setFocus(Qt::OtherFocusReason); // where the code is typed next
         showGlobalSnackBar(QStringLiteral("Koodhka xaqiijinta ayaa la diray!"));
         co_return;
     }
@@ -318,6 +321,19 @@ QCoro::Task<> AddEditUserScreen::sendCode() {
     if (message.isEmpty())
         message = users->errorMessage().value_or(staffFallbackError);
     showGlobalSnackBar(message, true);
+}
+
+bool AddEditUserScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == code_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat() && checkCode_->isEnabled())
+                checkCode_->click(); // "Hubi"
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> AddEditUserScreen::checkCode() {

@@ -59,6 +59,9 @@ public:
     // The staff body as it would be sent now.
     StaffBody body() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onPhoneChanged(int dialCode, const QString &localNumber);
     QCoro::Task<> sendCode();

@@ -50,6 +50,9 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     cancel_ =
         kit::textButton(QString(), {}, this, params_.critical ? &ColorScheme::error : &ColorScheme::primary);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
+    // A destructive question without a field opens on its way out, not on the action.
+    if (params_.destructive)
+        Navigator::markSafeChoice(cancel_);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (busy_)
             return;

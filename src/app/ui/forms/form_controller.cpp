@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,12 +80,61 @@ FormController::FormController(FormPage *page)
     : QObject(page), ownedHost_(std::make_unique<SettingsPageHost>(page)), host_(ownedHost_.get()),
       hostWidget_(page), page_(page), scope_(std::make_unique<PageScope>()) {
     kit::bindTheme(page, [this] { retranslate(); });
+    connect(this, &FormController::edited, this, [this](const QString &field) { noteEdit(field); });
+    // Leaving the page asks first while the form holds changes.
+    const QPointer<FormController> self(this);
+    page->setChangeCheck([self] { return self && self->hasChanges(); });
 }
 
 FormController::FormController(FormHost *host)
     : QObject(host->formWidget()), host_(host), hostWidget_(host->formWidget()),
       scope_(std::make_unique<PageScope>()) {
     kit::bindTheme(host->formWidget(), [this] { retranslate(); });
+    connect(this, &FormController::edited, this, [this](const QString &field) { noteEdit(field); });
+}
+
+QString FormController::currentValue(const Field &entry) const {
+    if (entry.choice) {
+        const std::optional<qint64> chosen = entry.choice->value();
+        return chosen ? QString::number(*chosen) : QString();
+    }
+    if (entry.date) {
+        const std::optional<QDate> day = entry.date->date();
+        // A partial text holds no date: what is typed counts.
+        return day ? day->toString(Qt::ISODate) : entry.date->input()->text();
+    }
+    return text(entry.name);
+}
+
+// A change the user did not make (the page filled the field): the value before a first edit moves on.
+void FormController::noteValue(const QString &field) {
+    const Field *entry = find(field);
+    if (entry && !touched_.contains(field))
+        lastSeen_.insert(field, currentValue(*entry));
+}
+
+// The user's first change of a field: what it held just before counts as unchanged. (A line edit
+// tells of the user's edit before its text change, so the value seen last is the one before.)
+void FormController::noteEdit(const QString &field) {
+    if (touched_.contains(field))
+        return;
+    touched_.insert(field);
+    cleanValues_.insert(field, lastSeen_.value(field));
+}
+
+bool FormController::hasChanges() const {
+    for (const Field &entry : fields_) {
+        if (touched_.contains(entry.name) && currentValue(entry) != cleanValues_.value(entry.name))
+            return true;
+    }
+    return false;
+}
+
+void FormController::markUnchanged() {
+    touched_.clear();
+    cleanValues_.clear();
+    for (const Field &entry : std::as_const(fields_))
+        lastSeen_.insert(entry.name, currentValue(entry));
 }
 
 FormController::~FormController() = default;
@@ -114,7 +164,10 @@ AppTextField *FormController::addText(const QString &field, TextSpec spec, const
     entry.text->controller()->setText(initial);
     entry.widget = entry.text;
     connect(entry.text->lineEdit(), &QLineEdit::textEdited, this, [this, field] { emit edited(field); });
+    // After textEdited: what the field held before a user's edit stays known until then.
+    connect(entry.text->lineEdit(), &QLineEdit::textChanged, this, [this, field] { noteValue(field); });
     fields_.append(entry);
+    lastSeen_.insert(field, currentValue(fields_.last()));
     retranslate(fields_.last());
     order_.append(entry.widget);
     placeFields();
@@ -135,6 +188,7 @@ AppChoiceField *FormController::addChoice(const QString &field, ChoiceSpec spec,
     entry.widget = entry.choice;
     connect(entry.choice, &AppChoiceField::chosen, this, [this, field] { emit edited(field); });
     fields_.append(entry);
+    lastSeen_.insert(field, currentValue(fields_.last()));
     retranslate(fields_.last());
     order_.append(entry.widget);
     placeFields();
@@ -289,6 +343,7 @@ void FormController::setChoice(const QString &field, std::optional<qint64> chose
     AppChoiceField::Params params = entry->choice->params();
     params.value = chosen;
     entry->choice->setParams(params);
+    noteValue(field);
 }
 
 AppTextField *FormController::textField(const QString &field) const {
@@ -502,8 +557,10 @@ PhoneInput *FormController::addPhone(const QString &field, PhoneSpec spec, const
     entry.phone->setNumber(initial);
     entry.widget = entry.phone;
     connect(entry.phone->numberEdit(), &QLineEdit::textEdited, this, [this, field] { emit edited(field); });
+    connect(entry.phone->numberEdit(), &QLineEdit::textChanged, this, [this, field] { noteValue(field); });
     connect(entry.phone, &PhoneInput::countryChanged, this, [this, field] { emit edited(field); });
     fields_.append(entry);
+    lastSeen_.insert(field, currentValue(fields_.last()));
     retranslate(fields_.last());
     order_.append(entry.widget);
     placeFields();
@@ -574,6 +631,7 @@ DateField *FormController::addDate(const QString &field, DateSpec spec, std::opt
             emit edited(field);
     });
     fields_.append(entry);
+    lastSeen_.insert(field, currentValue(fields_.last()));
     retranslate(fields_.last());
     order_.append(entry.widget);
     placeFields();
@@ -591,6 +649,7 @@ AppMultilineField *FormController::addMultiline(const QString &field, TextSpec s
     entry.widget = entry.multiline;
     connect(entry.multiline, &AppMultilineField::edited, this, [this, field] { emit edited(field); });
     fields_.append(entry);
+    lastSeen_.insert(field, currentValue(fields_.last()));
     retranslate(fields_.last());
     order_.append(entry.widget);
     placeFields();
@@ -609,6 +668,7 @@ void FormController::setDate(const QString &field, std::optional<QDate> date) {
     settingDate_ = true;
     entry->date->setDate(date);
     settingDate_ = false;
+    noteValue(field);
 }
 
 DateField *FormController::dateField(const QString &field) const {
@@ -773,6 +833,7 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
     submitting_ = false;
     if (saved) {
         showSaving();
+        markUnchanged(); // what was saved is no change to ask about
         if (steps.saved)
             steps.saved();
         if (!steps.successText.isEmpty())

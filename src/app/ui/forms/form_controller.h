@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -229,6 +230,12 @@ public:
     QCoro::Task<> submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
     // true while submit()'s request runs.
     bool isSubmitting() const { return submitting_; }
+    // Whether a field the user changed (typed in, chose in) holds another value than it held before the
+    // user's first change (as the page gave it, or at markUnchanged). A form page asks before it is left
+    // while this holds ("stay / discard"); a form that closes after its save is not asked.
+    bool hasChanges() const;
+    // What the fields hold now counts as unchanged (after a page's own save that keeps it open).
+    void markUnchanged();
     // ---------------------------------------------------------------------------------------------
 
     // ---- Phone fields ----
@@ -277,6 +284,12 @@ private:
         QString dateCheck;   // the message of the last validation (a source text)
         QString choiceCheck; // the message of the choice's rule at the last validation (a source text)
     };
+    QString currentValue(const Field &entry) const;
+    void noteValue(const QString &field);
+    void noteEdit(const QString &field);
+    QSet<QString> touched_;              // fields the user changed
+    QMap<QString, QString> cleanValues_; // what each of those held before the user's first change
+    QMap<QString, QString> lastSeen_;    // what each untouched field holds (as the page set it)
     const Field *find(const QString &field) const;
     Field *find(const QString &field);
     void retranslate();

@@ -4,6 +4,7 @@
 #include "core/localization.h"
 #include "core/optional_json.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/form_error.h"
@@ -18,6 +19,29 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// The page's back guard: refused while saving; a page with changes asks whether to leave them.
+QCoro::Task<bool> mayLeaveForm(QPointer<FormPage> page) {
+    if (!page)
+        co_return true;
+    if (!page->mayClose())
+        co_return false;
+    if (!page->hasChanges())
+        co_return true;
+    QString title = appText(page, QStringLiteral("Isbeddelada ma la tuuraa?"));
+    QString message =
+        appText(page, QStringLiteral("Isbeddelada aad samaysay lama kaydin. Haddii aad baxdo way lumayaan."));
+    QString discard = appText(page, QStringLiteral("Tuur"));
+    QString stay = appText(page, QStringLiteral("Sii joog"));
+    // Destructive: the question opens on "stay".
+    const bool leave = co_await AppDialog::confirm(page, std::move(title), std::move(message),
+                                                   std::move(discard), std::move(stay), true);
+    co_return leave && page && page->mayClose();
+}
+
+} // namespace
 
 FormPage *FormPage::fillScreen(QWidget *screen, QIcon icon) {
     Params params;
@@ -143,7 +167,7 @@ void FormPage::installGuard() {
         if (guardedPage_ == page)
             return;
         const QPointer<FormPage> self(this);
-        if (navigator->setPopGuard(page, [self] { return !self || self->mayClose(); }))
+        if (navigator->setPopGuard(page, [self] { return mayLeaveForm(self); }))
             guardedPage_ = page;
         return;
     }

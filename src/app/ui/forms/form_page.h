@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class AppButton;
 class FormKey;
@@ -54,8 +55,12 @@ public:
     // The title, the section's title and its subtitle as source texts: the page shows them through
     // appText, again on each change of language (an empty one as in Params).
     void setSourceTitles(QString title, QString sectionTitle = {}, QString sectionSubtitle = {});
-    // The answer of the page's back guard: false while saving.
+    // The answer of the page's back guard while saving: false.
     bool mayClose() const { return !params_.saving; }
+    // Whether the form holds changes the user made (its FormController tells): back and the app bar's
+    // arrow then ask "stay / discard" before the page goes; an unchanged page goes at once.
+    void setChangeCheck(std::function<bool()> check) { changeCheck_ = std::move(check); }
+    bool hasChanges() const { return changeCheck_ && changeCheck_(); }
 
     PageAppBar *appBar() const { return appBar_; }
     FormSection *section() const { return section_; }
@@ -86,6 +91,7 @@ private:
     QLabel *error_;
     AppButton *submit_;
     QPointer<QWidget> guardedPage_;
+    std::function<bool()> changeCheck_;
 };
 
 // The service's validation message for one field, translated: nothing without a field-error map or

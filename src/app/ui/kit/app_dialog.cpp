@@ -39,6 +39,8 @@ QWidget *AppDialog::confirmCard(const QString &title, const QString &message, co
     actions->addStretch(1);
     QPushButton *cancel = kit::textButton(cancelLabel, {}, card);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    if (destructive) // the question opens on its "no"
+        Navigator::markSafeChoice(cancel);
     auto *confirm = new QPushButton(confirmLabel, card);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     confirm->setCursor(Qt::PointingHandCursor);

@@ -91,7 +91,7 @@ QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion delet
     QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     QString no = appText(this, QStringLiteral("Maya"));
     const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
-                                                       std::move(yes), std::move(no));
+                                                       std::move(yes), std::move(no), true);
     if (!self)
         co_return;
     std::optional<QCoro::Task<>> running;

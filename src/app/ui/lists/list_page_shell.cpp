@@ -19,6 +19,7 @@
 #include "ui/lists/record_list_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,6 +96,9 @@ ListPageShell::Params ListPageShell::settingsDefaults() {
 ListPageShell::ListPageShell(Params params, RecordListModelBase *model, QWidget *parent)
     : QWidget(parent), params_(std::move(params)), model_(model), ownSearch_(new TextController(this)) {
     setObjectName(QStringLiteral("listPageShell"));
+    // A "load more" control that goes while the next page loads leaves the focus in the list.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget *old, QWidget *) { keepFocusInList(old); });
     const bool widgets = params_.rows == Rows::widgets;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -358,6 +362,8 @@ void ListPageShell::buildWidgetBody() {
 }
 
 ListPageShell::~ListPageShell() {
+    // The children go after this: the focus leaving one of them is no concern of the shell any more.
+    disconnect(focusWatch_);
     debounce_.reset();
     if (loads_.cancel) {
         const auto cancel = loads_.cancel;
@@ -593,6 +599,27 @@ void ListPageShell::setAddLabel(const QString &label) {
 void ListPageShell::setState(State state) {
     state_ = std::move(state);
     applyState();
+}
+
+// The control that had the focus was a "load more" control (the footer's button, the pager, a page's
+// own footer) and has just hidden or turned disabled: Qt passed the focus on along its chain (to the
+// back arrow or a tab); it goes back into the list instead, where the new rows arrive.
+void ListPageShell::keepFocusInList(QWidget *old) {
+    if (!old || !isVisible())
+        return;
+    const auto within = [old](QWidget *area) { return area && (area == old || area->isAncestorOf(old)); };
+    if (!within(moreRow_) && !within(pager_) && !within(footerRow_))
+        return;
+    if (old->isVisible() && old->isEnabled())
+        return; // the user moved on
+    QWidget *list = view_ ? static_cast<QWidget *>(view_) : static_cast<QWidget *>(rowList_);
+    if (!list || !list->isVisible())
+        return;
+    QTimer::singleShot(0, list, [list] {
+        QWidget *now = QApplication::focusWidget();
+        if (list->isVisible() && now != list && !list->isAncestorOf(now))
+            list->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ListPageShell::applyState() {

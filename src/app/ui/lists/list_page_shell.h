@@ -317,6 +317,8 @@ private:
     bool refreshWaits() const;
     void retranslate();
     void applyState();
+    void keepFocusInList(QWidget *old);
+    QMetaObject::Connection focusWatch_;
     void scheduleFillCheck();
     void checkNearEnd(bool fromScroll);
     void openRow(int row);

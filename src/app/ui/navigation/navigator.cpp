@@ -1,10 +1,14 @@
 #include "ui/navigation/navigator.h"
 
 #include "ui/navigation/navigator_routes.h"
+#include "ui/theme/focus_ring.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -120,6 +124,10 @@ protected:
                 lastTarget_ = widget;
             }
         }
+        // Enter that travelled up to the window unused (a control that takes Enter itself keeps it).
+        if (type == QEvent::KeyPress && widget == window &&
+            pressFocusedButton(keyOrigin_, *static_cast<QKeyEvent *>(event)))
+            return true;
         QWidget *start = nullptr;
         if (type == QEvent::KeyPress) {
             // Keys: once the event has travelled up to the window unhandled, so that a widget using
@@ -148,6 +156,23 @@ protected:
     }
 
 private:
+    // Enter on a focused button presses it, as Space does (Qt does so only for the buttons of its own
+    // dialogs). A check box or a radio button keeps Space alone; inside a dialog or sheet card the
+    // route's own Enter rule applies (ModalRouteHost::keyPressEvent).
+    static bool pressFocusedButton(QWidget *widget, const QKeyEvent &key) {
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (!enter || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !widget ||
+            widget != QApplication::focusWidget())
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) ||
+            Navigator::modalRouteOf(button))
+            return false;
+        if (!key.isAutoRepeat() && button->isEnabled() && button->isVisible())
+            button->animateClick();
+        return true;
+    }
+
     struct Declined {
         QPointer<QWidget> receiver;
         QEvent::Type type = QEvent::None;
@@ -200,6 +225,7 @@ struct Navigator::Notice {
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent), overlay_(new navigator_detail::NavigatorOverlay(this)) {
     BackDispatcher::acquire();
+    FocusRing::install(); // every window with a navigator shows where the keyboard focus is
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { onFocusChanged(now); });
 }

@@ -133,7 +133,9 @@ private:
 // the window used it (as a dialog's Esc in Qt). One application-wide event filter, living as long as
 // any navigator, does the routing.
 //
-// Focus: a new route takes the keyboard focus (the first focusable widget of a dialog or sheet card),
+// Focus: a new route takes the keyboard focus (a dialog or sheet card opens on its first field, or
+// without one on its safe choice (markSafeChoice) or its default button; its controls are taken in the
+// order their layouts show them, also for Tab),
 // a route coming back on top gets back the control that opened the new one (the one last clicked or
 // typed into, else the one that had the focus); while a dialog or sheet is on top the focus stays in
 // its card (Tab cycles there; Enter presses the focused button or the card's default button). A
@@ -202,6 +204,9 @@ public:
     // The dialog or sheet route (its scrim over the navigator's area) that holds the widget, or null.
     // A control's in-window popup belongs there: the route keeps the keyboard focus within itself.
     static QWidget *modalRouteOf(const QWidget *widget);
+    // Marks the button a dialog or sheet opens on when it has no field, in place of its default
+    // button: the "no" of a destructive confirmation.
+    static void markSafeChoice(QWidget *button) { button->setProperty("safeChoice", true); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

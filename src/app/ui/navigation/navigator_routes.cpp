@@ -1,11 +1,19 @@
 #include "ui/navigation/navigator_routes.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -13,6 +21,7 @@
 #include <QCoroSignal>
 
 #include <algorithm>
+#include <utility>
 
 namespace navigator_detail {
 
@@ -97,11 +106,65 @@ QRect ModalRouteHost::cardGeometry(QSize hostSize) const {
 
 void ModalRouteHost::relayout() { frame_->setGeometry(cardGeometry(size())); }
 
+namespace {
+
+void collectCardInLayoutOrder(QWidget *widget, QList<QWidget *> &out);
+
+// The widgets a layout holds, in its order (a box: top to bottom or left to right; a grid: by rows),
+// each followed by what lies inside it.
+void collectCardLayout(QLayout *layout, QList<QWidget *> &out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            collectCardInLayoutOrder(widget, out);
+        else if (QLayout *inner = item->layout())
+            collectCardLayout(inner, out);
+    }
+}
+
+// The widget and every widget inside it in the order they show: through the layouts first (a widget
+// placed in a layout after it was made, as the fields of a form are, takes its place in the layout),
+// then the children no layout holds (a scroll area's content), in the order they were added.
+void collectCardInLayoutOrder(QWidget *widget, QList<QWidget *> &out) {
+    if (out.contains(widget))
+        return;
+    out.append(widget);
+    if (QLayout *layout = widget->layout())
+        collectCardLayout(layout, out);
+    for (QObject *child : widget->children()) {
+        if (auto *inner = qobject_cast<QWidget *>(child); inner && !inner->isWindow())
+            collectCardInLayoutOrder(inner, out);
+    }
+}
+
+bool isMarkedSafeChoice(const QWidget *widget) { return widget->property("safeChoice").toBool(); }
+
+// A control that takes input (a text, a choice, a list), not a push or tool button, nor a plain
+// scrolling area around the card's content.
+bool isFocusField(const QWidget *widget) {
+    if (qobject_cast<const QPushButton *>(widget) || qobject_cast<const QToolButton *>(widget) ||
+        qobject_cast<const QLabel *>(widget))
+        return false;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget); edit && edit->isReadOnly())
+        return false;
+    if (qobject_cast<const QAbstractScrollArea *>(widget) &&
+        !qobject_cast<const QAbstractItemView *>(widget) && !qobject_cast<const QTextEdit *>(widget) &&
+        !qobject_cast<const QPlainTextEdit *>(widget))
+        return false;
+    return true;
+}
+
+} // namespace
+
 QList<QWidget *> ModalRouteHost::focusableInCard() const {
+    QList<QWidget *> all;
+    collectCardInLayoutOrder(frame_, all);
     QList<QWidget *> result;
-    // Walk the focus chain from the frame and keep what lies inside it.
-    for (QWidget *w = frame_->nextInFocusChain(); w && w != frame_; w = w->nextInFocusChain()) {
-        if (!frame_->isAncestorOf(w))
+    for (QWidget *w : std::as_const(all)) {
+        if (w == frame_)
+            continue;
+        // A widget that hands its focus on (a field around its line edit) is reached through that one.
+        if (w->focusProxy())
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(frame_))
             result.append(w);
@@ -109,18 +172,33 @@ QList<QWidget *> ModalRouteHost::focusableInCard() const {
     return result;
 }
 
+// Where a card opens: the widget its content names (its focus proxy); else its first field; else the
+// button marked as its safe choice (the "no" of a destructive confirmation); else its default button;
+// else the first control it has; the frame itself when it has none.
 void ModalRouteHost::focusContent(bool last) {
-    // A dialog that names where typing starts (its focus proxy) opens there.
     QWidget *start = content_ ? content_->focusProxy() : nullptr;
     if (!last && start && start->isEnabled() && start->isVisibleTo(frame_)) {
         start->setFocus(Qt::OtherFocusReason);
         return;
     }
     const QList<QWidget *> focusable = focusableInCard();
-    if (focusable.isEmpty())
+    if (focusable.isEmpty()) {
         frame_->setFocus(Qt::OtherFocusReason);
-    else if (last)
+        return;
+    }
+    if (last) {
         focusable.last()->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    const auto field = std::find_if(focusable.begin(), focusable.end(), isFocusField);
+    const auto safe = std::find_if(focusable.begin(), focusable.end(), isMarkedSafeChoice);
+    QPushButton *byDefault = defaultButton();
+    if (field != focusable.end())
+        (*field)->setFocus(Qt::TabFocusReason);
+    else if (safe != focusable.end())
+        (*safe)->setFocus(Qt::TabFocusReason);
+    else if (byDefault && focusable.contains(byDefault))
+        byDefault->setFocus(Qt::TabFocusReason);
     else
         focusable.first()->setFocus(Qt::TabFocusReason);
 }
@@ -168,9 +246,10 @@ void ModalRouteHost::keyPressEvent(QKeyEvent *event) {
     if (event->isAutoRepeat())
         return;
     QWidget *origin = keyPressOrigin(event);
+    // Any button but a check box or a radio button (a tile or a card that acts like a button too).
     auto *focused = qobject_cast<QAbstractButton *>(origin ? origin : focusWidget());
     const bool pressable = focused && frame_->isAncestorOf(focused) && !focused->isCheckable() &&
-                           (qobject_cast<QPushButton *>(focused) || qobject_cast<QToolButton *>(focused));
+                           !qobject_cast<QCheckBox *>(focused) && !qobject_cast<QRadioButton *>(focused);
     QAbstractButton *target = pressable ? focused : defaultButton();
     if (target && target->isEnabled() && target->isVisible())
         target->animateClick();

@@ -88,7 +88,7 @@ public:
     // The geometry the card gets in a host of the given size.
     QRect cardGeometry(QSize hostSize) const;
     void relayout();
-    // Gives the keyboard focus to the first focusable widget of the card (the frame when none).
+    // Gives the keyboard focus to where the card opens (see the .cpp), or its last control when `last`.
     void focusContent(bool last = false);
     QColor barrierColor() const { return layout_.barrierColor; }
     // The button Enter presses when the focus is on no button: the card's default button (the last

@@ -50,6 +50,8 @@ QString styleSheetFor(const ColorScheme &c, const QColor &page) {
     // The focus ring inside the filled buttons, in a tone that stands out from the fill.
     s += QStringLiteral("QPushButton:focus { border: 3px solid %1; outline: none; }\n")
              .arg((c.dark ? c.onPrimary : c.inversePrimary).name());
+    // The ring around the control that has the keyboard focus (ui/theme/focus_ring.h).
+    s += QStringLiteral("QWidget#focusRing { color: %1; background: transparent; }\n").arg(c.primary.name());
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n")
              .arg(rgba(c.onSurface, 0.12), rgba(c.onSurface, 0.38));
     s += QStringLiteral(
