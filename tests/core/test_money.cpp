@@ -2,6 +2,7 @@
 // zero), tax and shares rounded once, sums that never wrap, and the shared ways of writing money and
 // plain numbers (two decimals, never "-0.00", never an exponent).
 #include "core/format.h"
+#include "core/json.h"
 #include "core/money.h"
 #include "strict_json.h"
 #include "test_main.h"
@@ -213,6 +214,80 @@ private slots:
         QCOMPARE((Money::fromCents(-100) * std::numeric_limits<qint64>::max()).cents(),
                  std::numeric_limits<qint64>::min());
         QCOMPARE(Money::fromCents(std::numeric_limits<qint64>::min()).text().left(1), QStringLiteral("-"));
+    }
+
+    // Differences saturate at both ends like sums; the difference of an amount and itself is zero
+    // at the ends of the range too.
+    void differencesSaturate_data() {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("right");
+        QTest::addColumn<qint64>("difference");
+        QTest::newRow("least minus least") << least << least << qint64(0);
+        QTest::newRow("most minus most") << most << most << qint64(0);
+        QTest::newRow("least minus a cent") << least << qint64(1) << least;
+        QTest::newRow("most minus least") << most << least << most;
+        QTest::newRow("least minus most") << least << most << least;
+        QTest::newRow("zero minus least") << qint64(0) << least << most;
+        QTest::newRow("minus one minus least") << qint64(-1) << least << most;
+        QTest::newRow("plain") << qint64(770) << qint64(110) << qint64(660);
+    }
+    void differencesSaturate() {
+        QFETCH(qint64, left);
+        QFETCH(qint64, right);
+        QFETCH(qint64, difference);
+        Money held = Money::fromCents(left);
+        QCOMPARE((held - Money::fromCents(right)).cents(), difference);
+        held -= Money::fromCents(right);
+        QCOMPARE(held.cents(), difference);
+    }
+
+    // Amounts read for a record and written back into a request body keep exactly their cents; a
+    // value that is no whole number of cents as sent is no exact amount.
+    void exactReadAndWrite_data() {
+        QTest::addColumn<QByteArray>("sent");    // the service's JSON value
+        QTest::addColumn<qint64>("cents");       // as a record reads it (rounded once); -1: none
+        QTest::addColumn<qint64>("exactCents");  // fromJsonExact; -1: none
+        QTest::addColumn<QByteArray>("written"); // toJson of the amount read
+        QTest::newRow("sum of doubles") << QByteArray("0.30000000000000004") << qint64(30) << qint64(-1)
+                                        << QByteArray("0.3");
+        QTest::newRow("half a cent") << QByteArray("2.675") << qint64(268) << qint64(-1)
+                                     << QByteArray("2.68");
+        QTest::newRow("half a cent as text") << QByteArray(R"("2.675")") << qint64(268) << qint64(-1)
+                                             << QByteArray("2.68");
+        QTest::newRow("cents as text") << QByteArray(R"(" 1250.50 ")") << qint64(125050) << qint64(125050)
+                                       << QByteArray("1250.5");
+        QTest::newRow("large") << QByteArray("1e15") << qint64(100000000000000000)
+                               << qint64(100000000000000000) << QByteArray("1000000000000000");
+        QTest::newRow("large integer") << QByteArray("1000000000000000") << qint64(100000000000000000)
+                                       << qint64(100000000000000000) << QByteArray("1000000000000000");
+        QTest::newRow("large below zero") << QByteArray("-1e15") << qint64(-100000000000000000)
+                                          << qint64(-100000000000000000) << QByteArray("-1000000000000000");
+        QTest::newRow("large with cents") << QByteArray("12345678901.23") << qint64(1234567890123)
+                                          << qint64(1234567890123) << QByteArray("12345678901.23");
+        QTest::newRow("beyond") << QByteArray("1e20") << qint64(-1) << qint64(-1) << QByteArray();
+        QTest::newRow("sub-cent price") << QByteArray(R"("0.004")") << qint64(0) << qint64(-1)
+                                        << QByteArray("0.0");
+        QTest::newRow("negative") << QByteArray("-0.1") << qint64(-10) << qint64(-10) << QByteArray("-0.1");
+        QTest::newRow("no number") << QByteArray(R"("1,500")") << qint64(-1) << qint64(-1) << QByteArray();
+        QTest::newRow("null") << QByteArray("null") << qint64(-1) << qint64(-1) << QByteArray();
+    }
+    void exactReadAndWrite() {
+        QFETCH(QByteArray, sent);
+        QFETCH(qint64, cents);
+        QFETCH(qint64, exactCents);
+        QFETCH(QByteArray, written);
+        const Json value = Json::parse(sent.toStdString());
+        const std::optional<Money> read = Money::fromJson(value);
+        QCOMPARE(read ? read->cents() : -1, cents);
+        const std::optional<Money> exact = Money::fromJsonExact(value);
+        QCOMPARE(exact ? exact->cents() : -1, exactCents);
+        if (read)
+            QCOMPARE(QByteArray::fromStdString(read->toJson().dump()), written);
+        // What is written reads back to the same cents.
+        if (read)
+            QCOMPARE(Money::fromJsonExact(read->toJson()), read);
     }
 
     void moneyIsWrittenWithTwoDecimals_data() {

@@ -551,7 +551,7 @@ private slots:
             customer.id = 201;
             NewOrderItem line;
             line.product.id = 4;
-            line.price = 12.5;
+            line.price = Money::fromCents(1250);
             line.quantity = 2;
             auto fill = [&] {
                 entry->setCustomer(customer);
@@ -725,7 +725,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(orders->model()->rowCount() > 0, 8000);
             int owing = -1;
             for (int row = 0; row < orders->model()->rowCount() && owing < 0; ++row)
-                if (orders->model()->at(row).due > 0)
+                if (orders->model()->at(row).due > Money())
                     owing = row;
             QVERIFY(owing >= 0);
             const qint64 orderId = orders->model()->at(owing).id;

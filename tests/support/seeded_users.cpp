@@ -1,11 +1,14 @@
 // The staff records of the demo workshop behind "/users": the list (the owner sees every member, a
-// branch manager those of their branch), a new member (the owner only, once their phone passed the
-// inline code, which is always 123456) and a change. The records are the staff the wallets, the
-// payroll and the staff picker list, so that a new member shows there too, with an empty wallet.
+// branch manager those of their branch), one member's full record, a new member (the owner only,
+// once their phone passed the inline code, which is always 123456) and a change. The records are the
+// staff the wallets, the payroll and the staff picker list, so that a new member shows there too,
+// with an empty wallet.
 #include "route_table.h"
 #include "seeded_replies.h"
 #include "seeded_service.h"
 #include "seeded_state.h"
+
+#include <QLocale>
 
 namespace fake {
 
@@ -73,6 +76,11 @@ std::optional<Response> staffBodyRefusal(const DemoState &state, const Json &bod
         return usersInvalid("status", "The selected status is invalid.");
     if (!body.value("fixed_salary", Json()).is_number() || body["fixed_salary"].get<double>() < 0)
         return usersInvalid("fixed_salary", "The fixed salary must be a number.");
+    // The salary column holds cents: an amount with more decimals is refused, not rounded.
+    const QString salary =
+        QString::number(body["fixed_salary"].get<double>(), 'f', QLocale::FloatingPointShortest);
+    if (salary.contains(u'.') && salary.size() - salary.indexOf(u'.') - 1 > 2)
+        return usersInvalid("fixed_salary", "The fixed salary field must have 0-2 decimal places.");
     return std::nullopt;
 }
 
@@ -109,6 +117,22 @@ void addUserRoutes(RouteTable &routes, DemoState &state) {
                     rows.push_back(userRecord(state, member));
             return Response::json(200, rows);
         });
+    // One member's full record: the owner's, or a branch manager's of their own branch.
+    routes.add("GET", QStringLiteral("/users/{id}"),
+               [&state](const Request &, const Captures &captures, const Caller &caller) {
+                   if (!usersManager(caller.user))
+                       return forbidden();
+                   const qint64 id = captures.value(QStringLiteral("id")).toLongLong();
+                   for (const Json &member : state.staff) {
+                       if (member["id"] != id)
+                           continue;
+                       if (!usersOwner(caller.user) &&
+                           member["branch_id"] != caller.user.value("branch_id", Json()))
+                           return forbidden();
+                       return Response::json(200, Json{{"user", userRecord(state, member)}});
+                   }
+                   return notFound();
+               });
     routes.add("POST", QStringLiteral("/users"),
                [&state](const Request &request, const Captures &, const Caller &caller) {
                    if (!usersOwner(caller.user))

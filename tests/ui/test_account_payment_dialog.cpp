@@ -42,7 +42,7 @@ QCoro::Task<AccountPaymentEnd> payDebt(CustomerProvider *provider, AccountPaymen
     ++sent->calls;
     sent->last = payment;
     const bool done =
-        co_await provider->makePayment(201, payment.amount.value_or(Money()).toDouble(),
+        co_await provider->makePayment(201, payment.amount.value_or(Money()),
                                        QStringLiteral("2026-01-05"), payment.accountId, payment.note);
     if (done)
         co_return AccountPaymentEnd::closed();
@@ -124,7 +124,7 @@ void TestAccountPaymentDialog::offersTheBranchsAccounts() {
     for (int i = 0; i < box->count(); ++i)
         ids.append(box->itemData(i).toLongLong());
     QCOMPARE(ids, offered);
-    QCOMPARE(box->itemText(0), QString("Khasnadda ($1250.5)"));
+    QCOMPARE(box->itemText(0), QString("Khasnadda ($1250.50)"));
     QVERIFY(!dialog->noAccountsNotice()->isVisibleTo(dialog));
     QCOMPARE(dialog->noteField(), nullptr);
     // It opens with the keyboard in the amount, the first thing to fill.

@@ -195,6 +195,51 @@ std::optional<Money> Money::fromJson(const Json &value) {
     return std::nullopt;
 }
 
+std::optional<QString> Money::decimalText(const Json &value) {
+    QString text;
+    if (value.is_number_integer())
+        text = QString::fromStdString(value.dump());
+    else if (value.is_number()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number))
+            return std::nullopt;
+        text = money_digits::shortestText(number);
+    } else if (value.is_string())
+        text = json::toQString(value.get_ref<const std::string &>()).trimmed();
+    else
+        return std::nullopt;
+    if (!money_digits::decimalOf(text))
+        return std::nullopt;
+    return text;
+}
+
+bool Money::isExactZero(const Json &value) {
+    const std::optional<QString> text = decimalText(value);
+    if (!text)
+        return false;
+    const auto decimal = money_digits::decimalOf(*text);
+    return decimal && decimal->digits.isEmpty();
+}
+
+std::optional<Money> Money::fromJsonExact(const Json &value) {
+    if (value.is_number_integer())
+        return fromJson(value);
+    const std::optional<QString> text = decimalText(value);
+    if (!text)
+        return std::nullopt;
+    return parseExact(*text);
+}
+
+Json Money::toJson() const {
+    // An amount of at most 15 digits is the shortest form of its nearest double. Whole dollars from
+    // 10^15 on go out as an integer: every digit kept, and no exponent ("1e+15") in the body.
+    constexpr qint64 largeWhole = 1'000'000'000'000'000;
+    const qint64 dollars = cents_ / 100;
+    if (cents_ % 100 == 0 && (dollars >= largeWhole || dollars <= -largeWhole))
+        return Json(dollars);
+    return Json(toDouble());
+}
+
 std::optional<Money> Money::product(const QString &quantity, const QString &price) {
     const auto left = money_digits::decimalOf(quantity);
     const auto right = money_digits::decimalOf(price);
@@ -291,6 +336,10 @@ Money Money::percent(double percent) const {
 
 Money Money::operator+(Money other) const {
     return Money(money_digits::clamped(static_cast<__int128>(cents_) + other.cents_));
+}
+
+Money Money::operator-(Money other) const {
+    return Money(money_digits::clamped(static_cast<__int128>(cents_) - other.cents_));
 }
 
 Money Money::operator*(qint64 times) const {

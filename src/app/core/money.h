@@ -27,6 +27,8 @@ public:
     static std::optional<Money> fromNumber(double dollars);
     // fromNumber, or 0 for what it refuses: for a figure already read leniently from the service.
     static Money of(double dollars) { return fromNumber(dollars).value_or(Money()); }
+    // An amount already held in cents, as it is (a figure that became Money where it was read).
+    static constexpr Money of(Money amount) { return amount; }
     // A decimal text with blanks around it allowed ("12", "-3.5", ".25", "1e3"); nullopt for
     // anything else ("1,500", "$200", "abc", "nan", empty) and for amounts beyond ±maxDollars.
     // Digits past the cent are rounded half away from zero.
@@ -36,6 +38,17 @@ public:
     static std::optional<Money> parseExact(const QString &text);
     // A service value: a number, or a text that parse accepts; nullopt otherwise (null, absent too).
     static std::optional<Money> fromJson(const Json &value);
+    // fromJson, for an amount that is written back as it came: nullopt also when the value is not a
+    // whole number of cents as sent (2.675, "0.004"; a number is read in its shortest decimal form).
+    static std::optional<Money> fromJsonExact(const Json &value);
+    // fromJson, or 0 for what it refuses: an amount of a record read leniently from the service.
+    static Money ofJson(const Json &value) { return fromJson(value).value_or(Money()); }
+    // A service value as exact decimal text: a number in its shortest decimal form (a whole number
+    // as its digits), a numeric text trimmed; nullopt for anything parse refuses.
+    static std::optional<QString> decimalText(const Json &value);
+    // A service value that is exactly zero as written (0, 0.0, "0.000"); false for "0.004", which
+    // rounds to no cents but is a price, and for anything that is no number.
+    static bool isExactZero(const Json &value);
 
     // A quantity times a price, the one way every line amount is made: the exact decimal product of
     // the two as written, rounded once to the cent, half away from zero (2.5 × 3.33 is 8.325, so
@@ -49,6 +62,10 @@ public:
     constexpr qint64 cents() const { return cents_; }
     // The nearest double: 770 cents gives 7.7, which a JSON body writes as 7.7.
     double toDouble() const { return static_cast<double>(cents_) / 100.0; }
+    // The JSON number of a request body with exactly these cents: the double whose shortest form is
+    // the amount's decimal (7.7, 2.68, 1500.0); whole dollars from 10^15 on as an integer
+    // (1000000000000000), every digit kept and no exponent.
+    Json toJson() const;
     // "12.34", "-0.50", "0.00": two decimals, no sign for zero.
     QString text() const;
 
@@ -61,11 +78,11 @@ public:
     Money percent(double percent) const;
 
     constexpr bool isZero() const { return cents_ == 0; }
-    // Sums and products saturate at the ends of the cent range instead of wrapping: an absurd
+    // Sums, differences and products saturate at the ends of the cent range instead of wrapping: an absurd
     // quantity gives an absurd amount, never a negative one.
     Money operator-() const { return Money(cents_ == minCents ? maxCents : -cents_); }
     Money operator+(Money other) const;
-    Money operator-(Money other) const { return *this + (-other); }
+    Money operator-(Money other) const;
     Money operator*(qint64 times) const;
     Money &operator+=(Money other) { return *this = *this + other; }
     Money &operator-=(Money other) { return *this = *this - other; }

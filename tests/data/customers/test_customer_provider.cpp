@@ -1,6 +1,7 @@
 // The customer state holder over real HTTP: the list's states, generations and context, the writes
 // with the service's validation messages, the statement, and the emptying on a change of account.
 #include "test_main.h"
+#include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
 #include "fake_service.h"
@@ -325,7 +326,7 @@ private slots:
         service().once("POST", "/customers/4/payment", Response::json(200, Json{{"message", "ok"}}));
         service().once("GET", "/customers/4/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "30.00"}}}}));
-        QCOMPARE(testing::run(provider.makePayment(4, 20, "2026-01-05", 2, "")).value,
+        QCOMPARE(testing::run(provider.makePayment(4, Money::fromCents(2000), "2026-01-05", 2, "")).value,
                  std::optional<bool>(true));
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("30.00"));
         QVERIFY(!provider.isLoading());
@@ -334,7 +335,7 @@ private slots:
         service().once(
             "POST", "/customers/4/payment",
             Response::json(422, Json{{"message", "Invalid."}, {"errors", {{"amount", {"Too much."}}}}}));
-        QCOMPARE(testing::run(provider.makePayment(4, 900, "2026-01-05", 2, "")).value,
+        QCOMPARE(testing::run(provider.makePayment(4, Money::fromCents(90000), "2026-01-05", 2, "")).value,
                  std::optional<bool>(false));
         QCOMPARE(provider.error(), std::optional<QString>("Fadlan sax xogta:\nToo much."));
 

@@ -153,7 +153,7 @@ private slots:
             const Customer customer = Customer::fromJson(Json::parse(map.toStdString()));
             QVERIFY(readable);
             QCOMPARE(customer.address.value_or(QString()), address);
-            QCOMPARE(customer.openingBalance, balance);
+            QCOMPARE(customer.openingBalance, Money::of(balance));
             QCOMPARE(customer.branchId.has_value(), hasBranch);
         } catch (const ReplyShapeError &) {
             QVERIFY(!readable);
@@ -235,7 +235,7 @@ private slots:
         customer.businessId = 3;
         customer.name = QStringLiteral("Cali");
         customer.phone = QStringLiteral("2526");
-        customer.openingBalance = 25;
+        customer.openingBalance = Money::fromCents(2500);
         QCOMPARE(
             customer.toJson().dump(),
             std::string(
@@ -293,7 +293,7 @@ private slots:
         customer.name = QStringLiteral("Ubax Cali");
         customer.phone = QStringLiteral("252615550999");
         customer.address = QString();
-        customer.openingBalance = 40.5;
+        customer.openingBalance = Money::fromCents(4050);
 
         service().once("POST", "/customers",
                        Response::json(201, Json{{"data", serviceCustomerJson(78, "Ubax Cali")}}));
@@ -317,7 +317,8 @@ private slots:
         QCOMPARE(service().last().method, QByteArray("DELETE"));
 
         service().once("POST", "/customers/77/payment", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(customers.addPayment("t", 77, 12.5, "2026-01-05", 4, QString())).value);
+        QVERIFY(testing::run(customers.addPayment("t", 77, Money::fromCents(1250), "2026-01-05", 4, QString()))
+                    .value);
         QCOMPARE(
             service().last().json().dump(),
             std::string(R"({"amount":12.5,"payment_date":"2026-01-05","financial_account_id":4,"note":""})"));

@@ -112,7 +112,8 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
     MoneyEnd end;
     if (action == u"opening debt") {
         const QString day = QStringLiteral("2026-01-05");
-        QCoro::Task<bool> sent = h->customers.makePayment(outcomeCustomerId, 20, day, 1, QString());
+        QCoro::Task<bool> sent =
+            h->customers.makePayment(outcomeCustomerId, Money::fromCents(2000), day, 1, QString());
         if (!co_await std::move(sent)) {
             end.unknown = h->customers.paymentOutcomeUnknown();
             end.refused = h->customers.paymentRefusal().has_value();
@@ -187,7 +188,7 @@ class TestMoneyOutcomes : public QObject {
             const auto order = testing::run(h.orders.refreshOrder(outcomeOrderId)).value;
             if (!order || !*order)
                 return "unread";
-            return QStringLiteral("%1 %2").arg((*order)->status).arg((*order)->due, 0, 'f', 2);
+            return QStringLiteral("%1 %2").arg((*order)->status, (*order)->due.text());
         }
         if (action == u"opening debt") {
             const auto &statement = h.customers.statement();
@@ -206,7 +207,7 @@ class TestMoneyOutcomes : public QObject {
         QCoro::waitFor(h.finance.fetchAccounts());
         for (const FinancialAccount &account : h.finance.accounts())
             if (account.id == 1)
-                return QString::number(account.currentBalance, 'f', 2);
+                return account.currentBalance.text();
         return "unread";
     }
 

@@ -78,22 +78,24 @@ private slots:
     void productReader_data() {
         QTest::addColumn<Json>("map");
         QTest::addColumn<bool>("active");
-        QTest::addColumn<double>("cost");
-        QTest::newRow("1") << Json{{"is_active", 1}, {"consumables_cost", "12.5"}} << true << 12.5;
-        QTest::newRow("1.0") << Json{{"is_active", 1.0}, {"consumables_cost", 12.5}} << true << 12.5;
-        QTest::newRow("true") << Json{{"is_active", true}, {"consumables_cost", " 3 "}} << true << 3.0;
-        QTest::newRow("text 1") << Json{{"is_active", "1"}, {"consumables_cost", "junk"}} << false << 0.0;
-        QTest::newRow("0") << Json{{"is_active", 0}, {"consumables_cost", nullptr}} << false << 0.0;
-        QTest::newRow("false") << Json{{"is_active", false}} << false << 0.0;
-        QTest::newRow("missing") << Json::object() << false << 0.0;
+        QTest::addColumn<qint64>("cost"); // cents
+        QTest::newRow("1") << Json{{"is_active", 1}, {"consumables_cost", "12.5"}} << true << qint64(1250);
+        QTest::newRow("1.0") << Json{{"is_active", 1.0}, {"consumables_cost", 12.5}} << true << qint64(1250);
+        QTest::newRow("true") << Json{{"is_active", true}, {"consumables_cost", " 3 "}} << true
+                              << qint64(300);
+        QTest::newRow("text 1") << Json{{"is_active", "1"}, {"consumables_cost", "junk"}} << false
+                                << qint64(0);
+        QTest::newRow("0") << Json{{"is_active", 0}, {"consumables_cost", nullptr}} << false << qint64(0);
+        QTest::newRow("false") << Json{{"is_active", false}} << false << qint64(0);
+        QTest::newRow("missing") << Json::object() << false << qint64(0);
     }
     void productReader() {
         QFETCH(Json, map);
         QFETCH(bool, active);
-        QFETCH(double, cost);
+        QFETCH(qint64, cost);
         const Product product = Product::fromJson(map);
         QCOMPARE(product.isActive, active);
-        QCOMPARE(product.consumablesCost, cost);
+        QCOMPARE(product.consumablesCost.cents(), cost);
     }
 
     void rateReader_data() {
@@ -120,7 +122,7 @@ private slots:
         const CommissionRate rate = CommissionRate::fromJson(map);
         QCOMPARE(rate.productName.value_or(QString()), product);
         QCOMPARE(rate.branchName.value_or(QString()), branch);
-        QCOMPARE(qRound64(rate.commissionAmount * 100), cents);
+        QCOMPARE(rate.commissionAmount.cents(), cents);
     }
 
     // A rate whose id is a text is left out; the others are still read.
@@ -160,7 +162,7 @@ private slots:
         service().once("POST", "/products", Response::json(201, Json{{"data", "stored"}}));
         service().once("GET", "/products",
                        Response::json(200, Json::array({Json{{"id", 9}, {"name", "Koofi"}}})));
-        const auto outcome = testing::run(provider.addProduct("Koofi", 1.5));
+        const auto outcome = testing::run(provider.addProduct("Koofi", Money::fromCents(150)));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{9}));
         QVERIFY(!provider.errorMessage());
@@ -173,7 +175,7 @@ private slots:
         service().once(
             "POST", "/products",
             Response::json(422, Json{{"message", "Taken"}, {"errors", {{"name", Json::array({"Taken"})}}}}));
-        const auto outcome = testing::run(provider.addProduct("Khamiis", 0));
+        const auto outcome = testing::run(provider.addProduct("Khamiis", Money()));
         QCOMPARE(outcome.value, std::optional<bool>(false));
         QVERIFY(provider.errors());
         QCOMPARE(provider.errors()->at("name").at(0).get<std::string>(), std::string("Taken"));
@@ -185,7 +187,7 @@ private slots:
         testing::SessionBound<CommissionProvider> provider;
         service().once("POST", "/commission-rates",
                        Response::json(201, Json{{"data", {{"id", 5}, {"task_type", "Tolmo"}}}}));
-        const auto outcome = testing::run(provider.addRate(2, "Tolmo", 2.5));
+        const auto outcome = testing::run(provider.addRate(2, "Tolmo", Money::fromCents(250)));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(
             service().last().body,
@@ -218,7 +220,7 @@ private slots:
                        readAgain ? Response::json(200, Json::array({Json{{"id", 1}}, Json{{"id", 9}}}))
                                  : Response::json(500, Json{{"message", "Server Error"}}));
         QSignalSpy notified(&provider, &CommissionProvider::changed);
-        const auto outcome = testing::run(provider.addRate(2, "Tolmo", 2.5));
+        const auto outcome = testing::run(provider.addRate(2, "Tolmo", Money::fromCents(250)));
         QCOMPARE(outcome.value, std::optional<bool>(true));
         QCOMPARE(catalogueMapIds(provider.rates()), readAgain ? (QList<qint64>{1, 9}) : (QList<qint64>{1}));
         QCOMPARE(service().count("/commission-rates"), 3);

@@ -116,7 +116,7 @@ private slots:
         fabricPatchRow(row, patch);
         const FabricSale sale = FabricSale::fromJson(row);
         QCOMPARE(sale.yardsSold, yards);
-        QCOMPARE(sale.totalAmount, 10.0);
+        QCOMPARE(sale.totalAmount, Money::fromCents(1000));
         QCOMPARE(sale.inventoryName.value_or("-"), inventory);
         QCOMPARE(sale.buyerBranchName.value_or("-"), buyer);
         QCOMPARE(sale.accountName.value_or("-"), QString("Khasnadda"));
@@ -147,8 +147,8 @@ private slots:
         provider.stub.open(token);
         QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.sales().size(), 20);
-        const double revenue = provider.totalRevenue();
-        QVERIFY(revenue > 0);
+        const Money revenue = provider.totalRevenue();
+        QVERIFY(revenue > Money());
         Json bad = fabricRow(2);
         fabricPatchRow(bad, rowPatch);
         service().once(
@@ -168,13 +168,13 @@ private slots:
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(1)}), 1, 1,
                                                               fabricSummaryOf("7.5", "30.25"))));
         QCoro::waitFor(provider.fetchSalesHistory(true));
-        QCOMPARE(provider.totalRevenue(), 30.25);
+        QCOMPARE(provider.totalRevenue(), Money::fromCents(3025));
         service().once("GET", "/fabric-sales",
                        Response::json(200, fabricHistoryReply(Json::array({fabricRow(2)}), 1, 1, nullptr)));
         QCoro::waitFor(provider.fetchSalesHistory(true));
         QCOMPARE(provider.sales().size(), 1);
         QCOMPARE(provider.sales().first().id, 2);
-        QCOMPARE(provider.totalRevenue(), 30.25);
+        QCOMPARE(provider.totalRevenue(), Money::fromCents(3025));
         QCOMPARE(provider.totalYardsSold(), 7.5);
     }
 
@@ -249,7 +249,7 @@ private slots:
         QCoro::waitFor(std::move(first));
         QCOMPARE(provider.sales().size(), 1);
         QCOMPARE(provider.sales().first().inventoryName.value_or("-"), QString("New"));
-        QCOMPARE(provider.totalRevenue(), 5.0);
+        QCOMPARE(provider.totalRevenue(), Money::fromCents(500));
         QVERIFY(!provider.errorMessage());
     }
 
@@ -336,10 +336,10 @@ private slots:
         QCoro::waitFor(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword));
         QCoro::waitFor(provider.fetchSalesHistory(true));
         QVERIFY(!provider.sales().isEmpty());
-        QVERIFY(provider.totalRevenue() > 0);
+        QVERIFY(provider.totalRevenue() > Money());
         QCoro::waitFor(auth.logout());
         QVERIFY(provider.sales().isEmpty());
-        QCOMPARE(provider.totalRevenue(), 0.0);
+        QCOMPARE(provider.totalRevenue(), Money());
         QCOMPARE(provider.totalYardsSold(), 0.0);
     }
 };

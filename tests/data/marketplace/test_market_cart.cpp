@@ -83,6 +83,44 @@ private slots:
         QCOMPARE(marketPhone(value), phone.isEmpty() ? std::nullopt : std::optional<QString>(phone));
     }
 
+    // A line's total is the exact decimal price as sent times the quantity, rounded once; the price
+    // shown rounds half away from zero; only a price that is exactly 0 makes a free item; a price
+    // Money cannot hold counts as no price.
+    void pricesAndLineTotals_data() {
+        QTest::addColumn<QString>("price"); // the JSON value
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<qint64>("lineCents");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("half a cent twice") << R"("1.005")" << 2 << qint64(201) << "1.01" << false;
+        QTest::newRow("half a cent as a number") << "1.005" << 2 << qint64(201) << "1.01" << false;
+        QTest::newRow("half a cent once") << R"("1.005")" << 1 << qint64(101) << "1.01" << false;
+        QTest::newRow("sub-cent price") << R"("0.004")" << 1 << qint64(0) << "0.00" << false;
+        QTest::newRow("sub-cent price many") << R"("0.004")" << 5 << qint64(2) << "0.00" << false;
+        QTest::newRow("zero as text") << R"("0.00")" << 3 << qint64(0) << "0.00" << true;
+        QTest::newRow("zero") << "0" << 1 << qint64(0) << "0" << true;
+        QTest::newRow("whole") << "25" << 3 << qint64(7500) << "25" << false;
+        QTest::newRow("cents as sent") << R"("12.50")" << 2 << qint64(2500) << "12.50" << false;
+        QTest::newRow("sum of doubles") << "0.30000000000000004" << 3 << qint64(90) << "0.30" << false;
+        QTest::newRow("beyond money") << "1e20" << 1 << qint64(0) << "0" << false;
+        QTest::newRow("beyond money as text") << R"("1e20")" << 2 << qint64(0) << "0" << false;
+        QTest::newRow("unreadable") << R"("qiimo")" << 2 << qint64(0) << "qiimo" << false;
+    }
+    void pricesAndLineTotals() {
+        QFETCH(QString, price);
+        QFETCH(int, quantity);
+        QFETCH(qint64, lineCents);
+        QFETCH(QString, shown);
+        QFETCH(bool, free);
+        const CartItem line = cartLine(Json{{"id", 1}, {"price", jsonOf(price.toUtf8())}}, quantity);
+        QCOMPARE(line.lineTotal().cents(), lineCents);
+        QCOMPARE(line.item.shownPrice(), shown);
+        QCOMPARE(line.item.isDesignOrFree(), free);
+        CartCheckoutGroup group;
+        group.items = {line, line};
+        QCOMPARE(group.total().cents(), 2 * lineCents);
+    }
+
     // Two lines of one business and phone, one of another, two designs of different tailors: three
     // groups in the order of their first lines.
     void theCartIsSplitBySellerWithTheDesignsApart() {

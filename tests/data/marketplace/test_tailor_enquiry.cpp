@@ -178,6 +178,14 @@ private slots:
                                     << "0.0";
         QTest::newRow("missing") << "null"
                                  << "0.0";
+        QTest::newRow("half a cent") << "\"1.005\""
+                                     << "1.01";
+        QTest::newRow("past the cent") << "12.345"
+                                       << "12.35";
+        QTest::newRow("sub-cent") << "\"0.004\""
+                                  << "0.0";
+        QTest::newRow("beyond money") << "1e20"
+                                      << "0.0";
     }
     void unitPricesAreWrittenShortest() {
         QFETCH(QString, price);

@@ -28,7 +28,7 @@ NewOrderItem garment(qint64 productId, double price, qint64 quantity) {
     line.product.id = productId;
     line.product.name = QStringLiteral("Khamiis");
     line.product.isActive = true;
-    line.price = price;
+    line.price = Money::of(price);
     line.quantity = quantity;
     return line;
 }
@@ -41,7 +41,7 @@ Customer entryCustomer() {
     customer.name = QStringLiteral("Xaliimo Cabdi");
     customer.phone = QStringLiteral("252615550101");
     customer.address = QStringLiteral("Hargeysa");
-    customer.openingBalance = 150;
+    customer.openingBalance = Money::fromCents(15000);
     return customer;
 }
 
@@ -308,7 +308,7 @@ private slots:
         const NewOrderItem &line = provider.items().at(0);
         QCOMPARE(line.id, std::optional<qint64>(9001));
         QCOMPARE(line.product.name, QString("Khamiis"));
-        QCOMPARE(line.price, 60.0);
+        QCOMPARE(line.price, Money::fromCents(6000));
         QCOMPARE(line.quantity, 2);
         QVERIFY(line.isCustomerFabric);
         QCOMPARE(line.existingPhotos.size(), 1);
@@ -337,6 +337,12 @@ private slots:
                                    << "0" << std::optional<QString>("2024-06-02") << 0.0;
         QTest::newRow("date and time with space") << "\"2024-06-02 14:00:00\""
                                                   << "50" << std::optional<QString>("2024-06-02") << 12.0;
+        QTest::newRow("24:00 keeps its day") << "\"2024-06-02T24:00:00\""
+                                             << "50" << std::optional<QString>("2024-06-02") << 12.0;
+        QTest::newRow("24:00 with a space") << "\"2024-06-02 24:00\""
+                                            << "50" << std::optional<QString>("2024-06-02") << 12.0;
+        QTest::newRow("no such day") << "\"2024-02-30\""
+                                     << "0" << std::optional<QString>() << 0.0;
         QTest::newRow("unreadable") << "\"soon\""
                                     << "-5" << std::optional<QString>() << 0.0;
         QTest::newRow("none") << "null"
@@ -386,7 +392,7 @@ private slots:
         QCOMPARE(restored.customer()->id, 201);
         QCOMPARE(restored.customer()->name, QString("Xaliimo Cabdi"));
         QVERIFY(!restored.customer()->address);
-        QCOMPARE(restored.customer()->openingBalance, 0.0);
+        QCOMPARE(restored.customer()->openingBalance, Money());
         QCOMPARE(restored.branchId(), provider.branchId());
         QCOMPARE(restored.paid().toDouble(), 40.0);
         QCOMPARE(restored.discount().toDouble(), 5.0);
@@ -419,7 +425,7 @@ private slots:
         const NewOrderItem &first = provider.items().at(0);
         QVERIFY(!first.id);
         QVERIFY(!first.isCustomerFabric);
-        QCOMPARE(first.price, 12.0);
+        QCOMPARE(first.price, Money::fromCents(1200));
         QCOMPARE(first.inventoryUsage.size(), 1);
         QCOMPARE(first.inventoryUsage.at(0).item.id, 5);
         QCOMPARE(first.inventoryUsage.at(0).item.unit, QString("yard"));

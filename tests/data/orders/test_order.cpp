@@ -53,16 +53,16 @@ private slots:
         QCOMPARE(order.displayId(), QString("#1041"));
         QCOMPARE(order.customerId, 201);
         QCOMPARE(order.branchId, 11);
-        QCOMPARE(order.subtotal, 120.0);
-        QCOMPARE(order.discount, 5.0);
-        QCOMPARE(order.totalPrice, 126.5);
-        QCOMPARE(order.paid, 40.0);
-        QCOMPARE(order.due, 86.5);
+        QCOMPARE(order.subtotal, Money::fromCents(12000));
+        QCOMPARE(order.discount, Money::fromCents(500));
+        QCOMPARE(order.totalPrice, Money::fromCents(12650));
+        QCOMPARE(order.paid, Money::fromCents(4000));
+        QCOMPARE(order.due, Money::fromCents(8650));
         QCOMPARE(order.status, order_status::inProgress);
         QCOMPARE(order.neededDate, std::optional<QString>("2024-05-01"));
         QCOMPARE(order.createdAt, QString("2024-04-20T09:30:00.000000Z"));
         QCOMPARE(order.taxRateId, std::optional<qint64>(3));
-        QCOMPARE(order.vatAmount, 11.5);
+        QCOMPARE(order.vatAmount, Money::fromCents(1150));
         QCOMPARE(order.orderNotes, std::optional<QString>("Dhaqso"));
         QCOMPARE(order.branchName, std::optional<QString>("Laanta Waaberi"));
         QCOMPARE(order.paymentDueDate, std::nullopt);
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(item.id, 9001);
         QCOMPARE(item.productId, 4);
         QCOMPARE(item.wearerName, std::optional<QString>("Xaliimo"));
-        QCOMPARE(item.price, 60.0);
+        QCOMPARE(item.price, Money::fromCents(6000));
         QCOMPARE(item.quantity, 2);
         QCOMPARE(item.details, std::optional<QString>("Gacmo dheer"));
         QVERIFY(item.isCustomerFabric);
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(item.product);
         QCOMPARE(item.product->name, QString("Khamiis"));
         QVERIFY(item.product->isActive);
-        QCOMPARE(item.product->consumablesCost, 1.25);
+        QCOMPARE(item.product->consumablesCost, Money::fromCents(125));
         QCOMPARE(item.photos.size(), 1);
         QCOMPARE(item.photos.first().photoType, QString("fabric"));
         QCOMPARE(item.photos.first().photoPath, QString("orders/a.jpg"));
@@ -101,7 +101,7 @@ private slots:
         const OrderGroup order = OrderGroup::fromJson(Json::object());
         QCOMPARE(order.id, 0);
         QCOMPARE(order.displayId(), QString("#0"));
-        QCOMPARE(order.due, 0.0);
+        QCOMPARE(order.due, Money());
         QCOMPARE(order.status, QString("Macluumaad Sugaha"));
         QCOMPARE(order.neededDate, std::nullopt);
         QCOMPARE(order.createdAt, QString());
@@ -140,22 +140,22 @@ private slots:
         // Due: the fallback only when absent or null.
         QTest::newRow("due absent: total minus paid")
             << QByteArray(R"({"total_price": "150.5", "paid": 50})") << "due"
-            << "100.5";
+            << "100.50";
         QTest::newRow("due null: total minus paid")
             << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": null})") << "due"
-            << "100.5";
+            << "100.50";
         QTest::newRow("due not a number: 0")
             << QByteArray(R"({"total_price": "150.5", "paid": 50, "due": "abc"})") << "due"
-            << "0";
+            << "0.00";
         QTest::newRow("due given wins")
             << QByteArray(R"({"total_price": 150, "paid": 50, "due": "20.25"})") << "due"
             << "20.25";
         QTest::newRow("due from unparsable money: 0 - 0")
             << QByteArray(R"({"total_price": "x", "paid": true})") << "due"
-            << "0";
+            << "0.00";
         QTest::newRow("money exact to the cent")
             << QByteArray(R"({"total_price": "0.1", "paid": "0.2"})") << "total+paid"
-            << "0.30000000000000004";
+            << "0.30";
 
         // Payment: the first payment's values when the order has none; the order's own win.
         QTest::newRow("method from the first payment")
@@ -281,9 +281,9 @@ private slots:
         } else {
             const OrderGroup order = OrderGroup::fromJson(value);
             if (field == u"due")
-                actual = QString::number(order.due, 'g', 17);
+                actual = order.due.text();
             else if (field == u"total+paid")
-                actual = QString::number(order.totalPrice + order.paid, 'g', 17);
+                actual = (order.totalPrice + order.paid).text();
             else if (field == u"payment")
                 actual = order.paymentMethod.value_or("-") + "/" + opt(order.financialAccountId);
             else if (field == u"displayId")
@@ -360,15 +360,15 @@ private slots:
             "days_overdue": 1.5, "order_number": {}, "tax_rate_id": "x",
             "dalab_items": [{"price": [], "quantity": "2.0", "product_id": 18446744073709551615}]})");
         const OrderGroup order = OrderGroup::fromJson(odd);
-        QCOMPARE(order.subtotal, 0.0);
-        QCOMPARE(order.paid, 0.0);
-        QCOMPARE(order.vatAmount, 0.0);
+        QCOMPARE(order.subtotal, Money());
+        QCOMPARE(order.paid, Money());
+        QCOMPARE(order.vatAmount, Money());
         QCOMPARE(order.daysOverdue, 0);
         QCOMPARE(order.orderNumber, std::nullopt);
         QCOMPARE(order.items.first().quantity, 0);
-        QCOMPARE(order.items.first().price, 0.0);
+        QCOMPARE(order.items.first().price, Money());
         QVERIFY(order.items.first().productId > 0);
-        QVERIFY(std::isfinite(order.due));
+        QCOMPARE(order.due, Money());
     }
 
     void theFiveStatusesInTheirOrder() {

@@ -38,7 +38,7 @@ void fillFixtureOrder(CreateOrderProvider &provider) {
     NewOrderItem first;
     first.product.id = 4;
     first.product.name = QStringLiteral("Khamiis");
-    first.price = 25;
+    first.price = Money::fromCents(2500);
     first.quantity = 2;
     first.wearerName = QStringLiteral("Xaliimo");
     first.details = QStringLiteral("Gacmo dheer");
@@ -51,7 +51,7 @@ void fillFixtureOrder(CreateOrderProvider &provider) {
     provider.addItem(first);
     NewOrderItem second;
     second.product.id = 5;
-    second.price = 12.5;
+    second.price = Money::fromCents(1250);
     second.quantity = 1;
     second.fabricNotes = QStringLiteral("Buluug");
     provider.addItem(second);
@@ -171,15 +171,15 @@ private slots:
         order.id = 541;
         order.customerId = 201;
         order.branchId = 11;
-        order.paid = 25;
-        order.discount = 0;
-        order.subtotal = 50;
+        order.paid = Money::fromCents(2500);
+        order.discount = Money();
+        order.subtotal = Money::fromCents(5000);
         order.status = order_status::inProgress;
         order.createdAt = QStringLiteral("2024-04-20T09:30:00.000000Z");
         OrderItem item;
         item.id = 9001;
         item.productId = 4;
-        item.price = 50;
+        item.price = Money::fromCents(5000);
         item.quantity = 1;
         order.items.append(item);
         provider.loadOrderForEdit(order);

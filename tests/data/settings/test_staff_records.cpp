@@ -76,6 +76,14 @@ private slots:
                                      << QByteArray(R"({"fixed_salary":0.0})");
         QTest::newRow("salary as text")
             << QByteArray(R"({"fixed_salary":"12.50"})") << true << QByteArray(R"({"fixed_salary":12.5})");
+        QTest::newRow("salary of three decimals kept as sent")
+            << QByteArray(R"({"fixed_salary":2.675})") << true << QByteArray(R"({"fixed_salary":2.675})");
+        QTest::newRow("salary large")
+            << QByteArray(R"({"fixed_salary":1e15})") << true
+            << QByteArray(R"({"fixed_salary":1000000000000000})");
+        QTest::newRow("balance a sum of doubles")
+            << QByteArray(R"({"wallet_balance":0.30000000000000004})") << true
+            << QByteArray(R"({"wallet_balance":0.3})");
         QTest::newRow("no role, no status") << QByteArray(R"({"role":null,"status":null})") << true
                                             << QByteArray(R"({"role":"staff","status":"active"})");
         QTest::newRow("name a number") << QByteArray(R"({"full_name":5})") << false << QByteArray();
@@ -116,7 +124,8 @@ private slots:
                  QByteArray("id business_id branch_id full_name username role status "
                             "wallet_balance fixed_salary deletion_requested_at"));
         QVERIFY(user.toJson()["deletion_requested_at"].is_null());
-        QCOMPARE(user.fixedSalary, 300.0);
+        QCOMPARE(user.fixedSalary, std::optional<Money>(Money::fromCents(30000)));
+        QCOMPARE(user.fixedSalaryText, QString("300.00"));
 
         StaffBody body{.fullName = QStringLiteral(" Cali  "),
                        .username = QStringLiteral("+252610000041"),
@@ -145,7 +154,7 @@ private slots:
         QCOMPARE(user.branchId, std::optional<qint64>(0));
         QCOMPARE(user.businessId, qint64(0));
         QCOMPARE(user.fullName, QString());
-        QCOMPARE(user.walletBalance, -12.5);
+        QCOMPARE(user.walletBalance, Money::fromCents(-1250));
         QVERIFY_THROWS_EXCEPTION(ReplyShapeError, User::fromStaffRow(Json::array()));
         QVERIFY_THROWS_EXCEPTION(ReplyShapeError, User::fromStaffRow(Json{{"id", 1}, {"full_name", 7}}));
     }

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(package.id, 4);
         QCOMPARE(package.name, name);
         QCOMPARE(package.smsCount, smsCount);
-        QCOMPARE(package.price, price);
+        QCOMPARE(package.price, Money::of(price));
     }
 
     // Every record is named by a JSON integer "id"; anything else fails its reader.

@@ -87,7 +87,7 @@ Customer demoCustomer(double balance) {
     customer.name = QStringLiteral("Xaliimo Cabdi");
     customer.phone = QStringLiteral("252615550101");
     customer.address = QStringLiteral("Hargeysa, Waaberi");
-    customer.openingBalance = balance;
+    customer.openingBalance = Money::of(balance);
     return customer;
 }
 

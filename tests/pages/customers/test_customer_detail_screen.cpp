@@ -47,7 +47,7 @@ Customer debtorCustomer() {
     customer.name = QStringLiteral("Xaliimo Cabdi");
     customer.phone = QStringLiteral("252615550101");
     customer.address = QStringLiteral("Hargeysa, Waaberi");
-    customer.openingBalance = 150;
+    customer.openingBalance = Money::fromCents(15000);
     return customer;
 }
 
@@ -110,7 +110,7 @@ Customer otherCustomer() {
     customer.name = QStringLiteral("Cabdiraxmaan Nuur");
     customer.phone = QStringLiteral("252615550102");
     customer.address.reset();
-    customer.openingBalance = 0;
+    customer.openingBalance = Money();
     return customer;
 }
 
@@ -329,7 +329,7 @@ void TestCustomerDetailScreen::paymentIsCheckedThenSentOnce() {
     // Branch 11 is offered its own wallet and the global cash box, not branch 12's, nor its closed
     // bank account: money moves only through an open account.
     QCOMPARE(dialog->accountField()->comboBox()->count(), 2);
-    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("Khasnadda ($1250.5)"));
+    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("Khasnadda ($1250.50)"));
     QVERIFY(dialog->accountField()->comboBox()->findData(3) < 0);
     QVERIFY(dialog->accountField()->comboBox()->findData(4) < 0);
     const auto typeAmount = [dialog](const QString &text) {
@@ -382,7 +382,7 @@ void TestCustomerDetailScreen::largeBalancesShowWithoutExponent() {
     AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitFor([dialog] { return dialog->accountField()->comboBox()->count() == 1; }));
-    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("EVC Plus ($250000)"));
+    QCOMPARE(dialog->accountField()->comboBox()->itemText(0), QString("EVC Plus ($250000.00)"));
 }
 
 // The service refuses an amount above the debt: the dialog stays with the amount as typed and the

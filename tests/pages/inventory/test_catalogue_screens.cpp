@@ -203,7 +203,7 @@ private slots:
         auto *products = fx.registry->read<ProductProvider>();
         QTRY_COMPARE(products->products().size(), 5);
 
-        fx.navigator->push(new AddEditProductScreen(Product{7, "Koofi", true, 0}));
+        fx.navigator->push(new AddEditProductScreen(Product{7, "Koofi", true, Money()}));
         auto *edit = frame.top<AddEditProductScreen>();
         QCOMPARE(edit->form()->text("consumables_cost"), QString("0.0"));
         QVERIFY(edit->activeSwitch());

@@ -341,7 +341,7 @@ private slots:
         QCoro::waitFor(frame.page->submitSale());
         QCOMPARE(testing::shownToast(), QString("Iibka waa la guuleystay!"));
         QVERIFY(frame.rested());
-        QCOMPARE(Money::of(frame.page->historyModel()->at(0).totalAmount), Money::fromCents(cents));
+        QCOMPARE(frame.page->historyModel()->at(0).totalAmount, Money::fromCents(cents));
         QCoro::waitFor(finance->fetchAccounts());
         QCOMPARE(cashBalance() - before, Money::fromCents(cents));
     }

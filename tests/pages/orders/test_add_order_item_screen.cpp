@@ -123,6 +123,10 @@ private slots:
         QTest::newRow("price empty") << "price" << "" << price;
         QTest::newRow("price inf") << "price" << "inf" << price;
         QTest::newRow("price nan") << "price" << "nan" << price;
+        QTest::newRow("price thousands comma") << "price" << "1,500" << price;
+        QTest::newRow("price dollar sign") << "price" << "$300" << price;
+        QTest::newRow("price past the cent") << "price" << "1.005" << price;
+        QTest::newRow("price cents") << "price" << "1.05" << QString();
         QTest::newRow("quantity 3") << "quantity" << "3" << QString();
         QTest::newRow("quantity 0") << "quantity" << "0" << quantity;
         QTest::newRow("quantity 1.5") << "quantity" << "1.5" << quantity;
@@ -223,7 +227,7 @@ private slots:
         const std::optional<NewOrderItem> saved = line.saved();
         QVERIFY(saved);
         QCOMPARE(saved->product.id, 3);
-        QCOMPARE(saved->price, 0.0);
+        QCOMPARE(saved->price, Money());
         QCOMPARE(saved->quantity, 2);
         QCOMPARE(saved->wearerName, std::optional<QString>(QStringLiteral("Cali")));
         QVERIFY(!saved->details);
@@ -250,7 +254,7 @@ private slots:
         fx.service.once("GET", "/products", fake::Response::json(500, Json{{"message", "Server Error"}}));
         NewOrderItem given;
         given.product = lineProduct(2, QStringLiteral("Surwaal"));
-        given.price = 5;
+        given.price = Money::fromCents(500);
         given.quantity = 1;
         AddOrderItemArgs args;
         args.item = given;
@@ -277,7 +281,7 @@ private slots:
         given.id = 77;
         given.lineId = 5;
         given.product = lineProduct(42, QStringLiteral("Koofiyad"));
-        given.price = 25;
+        given.price = Money::fromCents(2500);
         given.quantity = 3;
         given.details = QStringLiteral("Gacmo gaab");
         given.isCustomerFabric = true;
@@ -323,7 +327,7 @@ private slots:
         QCOMPARE(saved->id, std::optional<qint64>(77));
         QCOMPARE(saved->lineId, 5u);
         QCOMPARE(saved->product, given.product);
-        QCOMPARE(saved->price, 25.0);
+        QCOMPARE(saved->price, Money::fromCents(2500));
         QCOMPARE(saved->fabricNotes, given.fabricNotes);
         QCOMPARE(saved->existingPhotos, given.existingPhotos);
         QCOMPARE(saved->inventoryUsage, given.inventoryUsage);

@@ -57,7 +57,7 @@ NewOrderItem createOrderLine(const QString &name, double price, qint64 quantity)
     NewOrderItem line;
     line.product.id = 7;
     line.product.name = name;
-    line.price = price;
+    line.price = Money::of(price);
     line.quantity = quantity;
     line.wearerName = QStringLiteral("Cali");
     return line;
@@ -87,20 +87,21 @@ OrderGroup createOrderEdited() {
     order.customerId = 204;
     order.branchId = 12;
     order.branchName = QStringLiteral("Laanta Jigjiga Yar");
-    order.subtotal = 100;
-    order.discount = 2;
-    order.totalPrice = 100;
-    order.paid = 12.345;
+    order.subtotal = Money::fromCents(10000);
+    order.discount = Money::fromCents(200);
+    order.totalPrice = Money::fromCents(10000);
+    order.paid = Money::of(12.345);
     order.status = QStringLiteral("Macluumaad Sugaha");
     order.neededDate = QStringLiteral("2024-03-05");
     order.createdAt = QStringLiteral("2024-03-01");
     order.orderNotes = QStringLiteral("Xariir");
     order.taxRateId = 2;
-    order.vatAmount = 9.5; // 9.5 % worked out from the amounts; the branch's table says 10 %
+    // 9.5 % worked out from the amounts; the branch's table says 10 %.
+    order.vatAmount = Money::fromCents(950);
     OrderItem item;
     item.id = 5;
     item.productId = 7;
-    item.price = 50;
+    item.price = Money::fromCents(5000);
     item.quantity = 2;
     order.items = {item};
     return order;
@@ -629,7 +630,7 @@ private slots:
         fx.settle();
         auto *preview = qobject_cast<ReceiptPreviewScreen *>(fx.navigator->topPage());
         QVERIFY(preview);
-        QCOMPARE(preview->receipt().due, 0.0);
+        QCOMPARE(preview->receipt().due, Money());
         QCOMPARE(format::money(preview->receipt().totalPrice), QStringLiteral("$") + total);
     }
 

@@ -198,7 +198,7 @@ void TestOrderDetailScreen::offersFollowTheRole() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx, role);
     frame.open(owingOrderId);
-    QVERIFY(frame.page->currentOrder().due > 0);
+    QVERIFY(frame.page->currentOrder().due > Money());
     QVERIFY(frame.page->shareButton()->isVisibleTo(frame.page));
     QCOMPARE(frame.page->editButton()->isVisibleTo(frame.page), manager);
     QCOMPARE(frame.page->menuButton()->isVisibleTo(frame.page), manager);
@@ -363,14 +363,14 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
     frame.open(owingOrderId);
-    const double dueBefore = frame.page->currentOrder().due;
+    const Money dueBefore = frame.page->currentOrder().due;
     AccountPaymentDialog *dialog = frame.openPayment();
     QVERIFY(dialog);
     // Branch 11's wallet and the global cash box; neither branch 12's nor the closed bank account.
     QComboBox *accounts = dialog->accountField()->comboBox();
     QCOMPARE(accounts->count(), 2);
-    QCOMPARE(accounts->itemText(0), QString("Khasnadda ($1250.5)"));
-    QCOMPARE(accounts->itemText(1), QString("EVC Plus ($310)"));
+    QCOMPARE(accounts->itemText(0), QString("Khasnadda ($1250.50)"));
+    QCOMPARE(accounts->itemText(1), QString("EVC Plus ($310.00)"));
     // "Xaqiiji" does nothing until both an amount and an account are given.
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     dialog->amountField()->lineEdit()->setText(amount);
@@ -400,8 +400,9 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
     QVERIFY2(body == sent, body.dump().c_str());
     if (accepted) {
         QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
-        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
-        QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - Money::fromCents(1000));
+        QCOMPARE(frame.rowValue("Haray (Due)"),
+                 QString("$%1").arg((dueBefore - Money::fromCents(1000)).text()));
     } else {
         // A refusal keeps the dialog and the amount, with the service's reason under the amount.
         QCOMPARE(frame.top<AccountPaymentDialog>(), dialog);
@@ -417,7 +418,7 @@ void TestOrderDetailScreen::paymentNeedsAmountAndAccountAndSendsTheText() {
         QVERIFY(QTest::qWaitFor([&] { return fx.navigator->topPage() == frame.page.data(); }));
         QVERIFY(frame.rested(0));
         QCOMPARE(frame.posts("payments"), 2);
-        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - Money::fromCents(1000));
     }
 }
 
@@ -443,7 +444,7 @@ void TestOrderDetailScreen::paymentWithoutOrderInReplyReadsTheOrder() {
     QCOMPARE(frame.posts("payments"), 1);
     QVERIFY2(fx.service.count("/orders/541") > readsBefore, qPrintable(testing::shownToast()));
     QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
-    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.page->currentOrder().due, Money());
     QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
     QVERIFY(!frame.shown("order-debt-card"));
 }
@@ -497,25 +498,25 @@ void TestOrderDetailScreen::aLateReadDoesNotUndoAPayment() {
     const Json unpaid =
         testing::run(ApiClient::authGet(QStringLiteral("/orders/541"), *fx.auth->token())).value.value();
     const OrderGroup before = OrderGroup::fromJson(unpaid);
-    QCOMPARE(before.due, 45.5);
+    QCOMPARE(before.due, Money::fromCents(4550));
     const auto late = std::make_shared<fake::AnswerGate>();
     fx.service.once("GET", "/orders/541", Response::json(200, unpaid).heldBy(late));
     frame.open(before); // returns once the first read has been asked for
     testing::run(frame.page->addPayment("45.50", 1));
     frame.rested();
     QCOMPARE(frame.posts("payments"), 1);
-    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.page->currentOrder().due, Money());
     QCOMPARE(late->heldCount(), 1);
     late->release();
     // A request asked for now is answered after the late one.
     fx.service.once("GET", "/orders/999999", Response::json(404, Json{{"message", "marker"}}));
     (void)testing::run(ApiClient::authGet(QStringLiteral("/orders/999999"), *fx.auth->token()));
     frame.rested();
-    QCOMPARE(frame.page->currentOrder().due, 0.0);
+    QCOMPARE(frame.page->currentOrder().due, Money());
     QCOMPARE(frame.rowValue("Haray (Due)"), QString("$0.00"));
     QVERIFY(!frame.shown("order-debt-card"));
     QVERIFY(listed());
-    QCOMPARE(listed()->due, 0.0);
+    QCOMPARE(listed()->due, Money());
 }
 
 void TestOrderDetailScreen::creditDeliveryRecordsThePromisedDay() {
@@ -633,7 +634,7 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     testing::AppFixture fx;
     OrderPageFrame frame(fx);
     frame.open(owingOrderId);
-    const double dueBefore = frame.page->currentOrder().due;
+    const Money dueBefore = frame.page->currentOrder().due;
     const QString path = QStringLiteral("/orders/541/") + operation;
     const QByteArray method = operation == u"update-status" ? "PATCH" : "POST";
     const Json plan{{"method", method.toStdString()}, {"path", path.toStdString()},
@@ -663,8 +664,9 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     QVERIFY(fx.service.count("/orders/541") > readsBefore);
     // The re-read shows what the service holds: the change went through.
     if (operation == u"payments") {
-        QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
-        QCOMPARE(frame.rowValue("Haray (Due)"), QString("$%1").arg(dueBefore - 10, 0, 'f', 2));
+        QCOMPARE(frame.page->currentOrder().due, dueBefore - Money::fromCents(1000));
+        QCOMPARE(frame.rowValue("Haray (Due)"),
+                 QString("$%1").arg((dueBefore - Money::fromCents(1000)).text()));
     } else if (operation == u"update-status") {
         QCOMPARE(frame.page->currentOrder().status, QString("Dhamaaday"));
     }
@@ -678,7 +680,7 @@ void TestOrderDetailScreen::lostAnswerSaysToCheckAndShowsTheOrderAgain() {
     QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
     QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
     QCOMPARE(testing::shownToast(), QString("Lacagta waa la diiwaangeliyey."));
-    QCOMPARE(frame.page->currentOrder().due, dueBefore - 10);
+    QCOMPARE(frame.page->currentOrder().due, dueBefore - Money::fromCents(1000));
     frame.page->addPayment("10", 1);
     QVERIFY(QTest::qWaitFor([&] { return frame.posts(operation) == 3 && !frame.page->isLoading(); }));
     QVERIFY(fx.service.requestsTo(path)[2].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));

@@ -98,7 +98,7 @@ private slots:
         item.id = 12;
         item.product.id = 2;
         item.product.name = QStringLiteral("Surwaal");
-        item.price = 18;
+        item.price = Money::fromCents(1800);
         item.quantity = 2;
         item.wearerName = QStringLiteral("Cabdi");
         item.existingPhotos = {OrderPhoto{QStringLiteral("fabric"), QStringLiteral("orders/missing.jpg")}};

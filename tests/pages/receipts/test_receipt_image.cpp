@@ -26,7 +26,7 @@ Customer receiptTestCustomer(const QString &name = QStringLiteral("Xaliimo Cabdi
 OrderItem receiptTestItem(const QString &product, double price, qint64 quantity,
                           std::optional<QString> wearer = std::nullopt) {
     OrderItem item;
-    item.price = price;
+    item.price = Money::of(price);
     item.quantity = quantity;
     item.wearerName = std::move(wearer);
     if (!product.isNull()) {
@@ -53,12 +53,12 @@ OrderGroup receiptTestOrder(int lines = 3, double due = 20) {
         order.items.append(
             receiptTestItem(QStringLiteral("Khamiis %1").arg(i + 1), 12.5, 2,
                             i % 2 ? std::optional<QString>(QStringLiteral("Cabdi")) : std::nullopt));
-    order.subtotal = 25.0 * lines;
-    order.vatAmount = 1.5;
-    order.discount = 2;
-    order.totalPrice = order.subtotal + 1.5 - 2;
-    order.due = due;
-    order.paid = order.totalPrice - due;
+    order.subtotal = Money::fromCents(2500) * lines;
+    order.vatAmount = Money::fromCents(150);
+    order.discount = Money::fromCents(200);
+    order.totalPrice = order.subtotal + order.vatAmount - order.discount;
+    order.due = Money::of(due);
+    order.paid = order.totalPrice - order.due;
     return order;
 }
 
@@ -253,7 +253,7 @@ private slots:
         // All three figures, zero included.
         QCOMPARE(layout.textsNamed(QStringLiteral("$1.50")).size(), 1);
         QCOMPARE(layout.textsNamed(QStringLiteral("$2.00")).size(), 1);
-        order.discount = 0;
+        order.discount = Money();
         QCOMPARE(receiptLayoutOf(order).textsNamed(QStringLiteral("$0.00")).size(), 2); // discount, subtotal
     }
 

@@ -38,12 +38,12 @@ OrderGroup previewOrder() {
     order.customerId = 201;
     order.createdAt = QStringLiteral("2025-01-31T09:15:00Z");
     OrderItem item;
-    item.price = 12.5;
+    item.price = Money::fromCents(1250);
     item.quantity = 2;
     order.items = {item};
-    order.subtotal = order.totalPrice = 25;
-    order.paid = 10;
-    order.due = 15;
+    order.subtotal = order.totalPrice = Money::fromCents(2500);
+    order.paid = Money::fromCents(1000);
+    order.due = Money::fromCents(1500);
     return order;
 }
 

@@ -269,9 +269,9 @@ private slots:
         QFETCH(QString, total);
         QFETCH(QString, shownPrice);
         QFETCH(QString, tax);
-        QCOMPARE(SmsCheckoutSheet::totalText(price), total);
-        QCOMPARE(SmsCheckoutSheet::priceText(price), shownPrice);
-        QCOMPARE(SmsCheckoutSheet::taxText(price), tax);
+        QCOMPARE(SmsCheckoutSheet::totalText(Money::of(price)), total);
+        QCOMPARE(SmsCheckoutSheet::priceText(Money::of(price)), shownPrice);
+        QCOMPARE(SmsCheckoutSheet::taxText(Money::of(price)), tax);
     }
 
     // The checks of the checkout, in their order, and a purchase that raises the balance shown.

@@ -2,10 +2,13 @@
 // record is saved, the body as typed, an edited record's start values and kept values, and the
 // service's field messages under their fields, again when the form is opened after a failure.
 #include "app_fixture.h"
+#include "core/money.h"
+#include "data/finance/wallet_service.h"
 #include "data/settings/user.h"
 #include "data/settings/user_provider.h"
 #include "fake_service.h"
 #include "pages/staff/add_edit_user_screen.h"
+#include "pages/staff/staff_list_screen.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "toast_support.h"
@@ -70,7 +73,50 @@ struct StaffFormFrame {
     bool rest() const {
         return QTest::qWaitFor([this] { return !fx.registry->read<UserProvider>()->isLoading(); });
     }
+    // The staff list's edit of a member, as its row (a wallet balance row, which holds no sign-in
+    // name and no salary) opens it: the form once it is on top, null when none opened.
+    AddEditUserScreen *editFromList(qint64 id) {
+        auto *list = qobject_cast<StaffListScreen *>(fx.navigator->topPage());
+        if (!list) {
+            fx.navigator->push(
+                PageCatalogue::make(QStringLiteral("StaffListScreen"), QStringLiteral("Shaqaalaha")));
+            list = qobject_cast<StaffListScreen *>(fx.navigator->topPage());
+            (void)QTest::qWaitFor([this] { return fx.service.count("/wallet/balances") > 0; });
+            fx.settle();
+        }
+        AppToast::dismiss();
+        const int reads = fx.service.count(QStringLiteral("/users/%1").arg(id));
+        editing_.emplace_back(list->editUser(StaffBalance::fromJson(
+            Json{{"id", id}, {"full_name", "Deeqa Shire"}, {"role", "cutter"}, {"branch_id", 11},
+                 {"wallet_balance", "12.00"}})));
+        (void)QTest::qWaitFor([&] { return fx.service.count(QStringLiteral("/users/%1").arg(id)) > reads; });
+        // The form with its branches, or the toast of a failed read.
+        (void)QTest::qWaitFor([this] {
+            auto *page = qobject_cast<AddEditUserScreen *>(fx.navigator->topPage());
+            return (page && page->form()->choiceField("branch_id")->comboBox()->count() >= 2) ||
+                   !testing::shownToast().isEmpty();
+        });
+        fx.settle();
+        return qobject_cast<AddEditUserScreen *>(fx.navigator->topPage());
+    }
+    std::vector<QCoro::Task<>> editing_;
 };
+
+// One member's record as GET "/users/{id}" answers it, with the salary given.
+Json memberRecord(qint64 id, const Json &salary) {
+    return Json{{"user",
+                 Json{{"id", id},
+                      {"business_id", 3},
+                      {"branch_id", 11},
+                      {"username", "+252610700" + std::to_string(id)},
+                      {"full_name", "Deeqa Shire"},
+                      {"role", "cutter"},
+                      {"status", "active"},
+                      {"email", nullptr},
+                      {"wallet_balance", "12.00"},
+                      {"fixed_salary", salary},
+                      {"deletion_requested_at", nullptr}}}};
+}
 
 User member(qint64 id, const QString &role, qint64 branch, double salary, const QString &status = "active") {
     User user;
@@ -81,7 +127,8 @@ User member(qint64 id, const QString &role, qint64 branch, double salary, const 
     user.fullName = QStringLiteral("Faysal Cilmi");
     user.role = role;
     user.status = status;
-    user.fixedSalary = salary;
+    user.fixedSalary = Money::of(salary);
+    user.fixedSalaryText = salary > 0 ? user.fixedSalary->text() : QString();
     return user;
 }
 
@@ -181,10 +228,9 @@ private slots:
         QCOMPARE(form->textField("password")->errorText(),
                  QString("Password-ku waa inuu ahaadaa 6 xaraf ugu yaraan."));
 
-        // Blanks pass the page; the service refuses them under the name.
+        // Blanks pass the page; the service refuses them under the name. An empty salary goes as 0.
         StaffFormFrame::type(form->textField("full_name")->lineEdit(), "   ");
         StaffFormFrame::type(form->textField("password")->lineEdit(), "def");
-        StaffFormFrame::type(form->textField("fixed_salary")->lineEdit(), "abc");
         form->choiceField("role")->choose(1);
         emit form->edited("role");
         frame.save(page);
@@ -263,6 +309,126 @@ private slots:
         frame.save(again);
         QVERIFY(frame.rest());
         QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
+    }
+
+    // An edit from the staff list reads the member's full record first: the stored number, locked
+    // and confirmed, and the stored salary; a change of role alone leaves the salary as it was on
+    // the service. The second opening reads the record again.
+    void editFromTheListKeepsTheSalary() {
+        StaffFormFrame frame;
+        AddEditUserScreen *page = frame.editFromList(733); // a cutter of branch 11, salary 350.00
+        QVERIFY(page);
+        QCOMPARE(frame.fx.service.requestsTo("/users/733").first().method, QByteArray("GET"));
+        QVERIFY(page->isPhoneVerified() && !page->phoneInput()->isEnabled());
+        QCOMPARE(page->phoneInput()->number(), QString("610700733"));
+        FormController *form = page->form();
+        QCOMPARE(form->text("fixed_salary"), QString("350.00"));
+        QCOMPARE(form->choice("role"), std::optional<qint64>(2)); // cutter
+        form->choiceField("role")->choose(3);
+        emit form->edited("role");
+        frame.save(page);
+        QVERIFY(frame.rest());
+        QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
+        const Json sent = frame.bodies("/users/733").last();
+        QCOMPARE_JSON(sent.value("role", Json()), Json("finisher"));
+        QCOMPARE_JSON(sent.value("fixed_salary", Json()), Json(350.0));
+        QCOMPARE_JSON(sent.value("username", Json()), Json("+252610700733"));
+        QTRY_VERIFY(frame.fx.navigator->topPage() != page);
+
+        AddEditUserScreen *again = frame.editFromList(733);
+        QVERIFY(again && again != page);
+        QCOMPARE(again->form()->text("fixed_salary"), QString("350.00"));
+        QCOMPARE(again->form()->choice("role"), std::optional<qint64>(3)); // finisher, as saved
+    }
+
+    // A record that cannot be read opens no form: the failure says so.
+    void editWhoseRecordFailsOpensNothing() {
+        StaffFormFrame frame;
+        frame.fx.service.once("GET", "/users/733", Response::json(500, Json{{"message", "Server Error"}}));
+        AddEditUserScreen *page = frame.editFromList(733);
+        QVERIFY(!page);
+        QTRY_VERIFY(testing::shownToast().startsWith(QStringLiteral("Cilad xogta shaqaalaha: ")));
+        frame.fx.service.once("GET", "/users/733", Response::json(200, Json::array()));
+        QVERIFY(!frame.editFromList(733));
+        QCOMPARE(frame.bodies("/users/733").size(), 0);
+    }
+
+    // The stored salary as the service sent it, and what the form sends: whole cents kept to the
+    // cent, an amount with more decimals shown as sent and refused under the field (nothing sent).
+    void storedSalary_data() {
+        QTest::addColumn<QByteArray>("stored"); // the JSON value of "fixed_salary"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("sent"); // the JSON sent back; empty: refused, nothing sent
+        QTest::newRow("text with cents") << QByteArray(R"("1500.50")") << "1500.50" << QByteArray("1500.5");
+        QTest::newRow("number") << QByteArray("1500") << "1500.00" << QByteArray("1500.0");
+        QTest::newRow("sum of doubles") << QByteArray("0.30000000000000004") << "0.30000000000000004"
+                                        << QByteArray();
+        QTest::newRow("three decimals") << QByteArray("2.675") << "2.675" << QByteArray();
+        QTest::newRow("three decimals as text") << QByteArray(R"("2.675")") << "2.675" << QByteArray();
+        QTest::newRow("trailing zeros") << QByteArray(R"("2.500")") << "2.50" << QByteArray("2.5");
+        QTest::newRow("large") << QByteArray("1e15") << "1000000000000000.00"
+                               << QByteArray("1000000000000000");
+        QTest::newRow("null") << QByteArray("null") << "" << QByteArray("0.0");
+        QTest::newRow("no number") << QByteArray(R"("abc")") << "" << QByteArray("0.0");
+    }
+    void storedSalary() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, sent);
+        StaffFormFrame frame;
+        frame.fx.service.once("GET", "/users/703",
+                              Response::json(200, memberRecord(703, Json::parse(stored.toStdString()))));
+        AddEditUserScreen *page = frame.editFromList(703);
+        QVERIFY(page);
+        QCOMPARE(page->form()->text("fixed_salary"), shown);
+        frame.save(page);
+        frame.fx.settle();
+        if (sent.isEmpty()) {
+            QCOMPARE(page->form()->textField("fixed_salary")->errorText(),
+                     QString("Geli mushaar sax ah, tusaale 1500 ama 1500.50."));
+            QCOMPARE(frame.bodies("/users/703").size(), 0);
+            return;
+        }
+        QVERIFY(frame.rest());
+        QTRY_COMPARE(frame.bodies("/users/703").size(), 1);
+        QCOMPARE(QByteArray::fromStdString(frame.bodies("/users/703").last()["fixed_salary"].dump()), sent);
+        QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
+    }
+
+    // A typed salary: an amount of whole cents, or empty for 0; any other text is refused under the
+    // field and nothing is sent.
+    void typedSalary_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent"); // empty: refused
+        QTest::newRow("empty") << "" << QByteArray("0.0");
+        QTest::newRow("blanks") << "  " << QByteArray("0.0");
+        QTest::newRow("whole") << "1500" << QByteArray("1500.0");
+        QTest::newRow("cents") << "1500.05" << QByteArray("1500.05");
+        QTest::newRow("thousands comma") << "1,500" << QByteArray();
+        QTest::newRow("dollar sign") << "$300" << QByteArray();
+        QTest::newRow("words") << "abc" << QByteArray();
+        QTest::newRow("negative") << "-5" << QByteArray();
+        QTest::newRow("past the cent") << "2.675" << QByteArray();
+    }
+    void typedSalary() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        StaffFormFrame frame;
+        AddEditUserScreen *page = frame.open(member(703, "tailor", 11, 1500.0));
+        QLineEdit *salary = page->form()->textField("fixed_salary")->lineEdit();
+        salary->clear();
+        StaffFormFrame::type(salary, typed);
+        frame.save(page);
+        frame.fx.settle();
+        if (sent.isEmpty()) {
+            QCOMPARE(page->form()->textField("fixed_salary")->errorText(),
+                     QString("Geli mushaar sax ah, tusaale 1500 ama 1500.50."));
+            QCOMPARE(frame.bodies("/users/703").size(), 0);
+            return;
+        }
+        QVERIFY(frame.rest());
+        QTRY_COMPARE(frame.bodies("/users/703").size(), 1);
+        QCOMPARE(QByteArray::fromStdString(frame.bodies("/users/703").last()["fixed_salary"].dump()), sent);
     }
 
     // A staff row without a branch reads branch 0: no branch is chosen and the form refuses it until

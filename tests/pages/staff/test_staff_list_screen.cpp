@@ -299,7 +299,7 @@ private slots:
         QVERIFY(dialog);
         QComboBox *accounts = dialog->accountField()->comboBox();
         QCOMPARE(accounts->count(), 1);
-        QCOMPARE(accounts->itemText(0), QString("Khasnadda ($1250.5)"));
+        QCOMPARE(accounts->itemText(0), QString("Khasnadda ($1250.50)"));
         QCOMPARE(dialog->dateButton()->text(), QString("Taariikhda: maanta"));
         QCOMPARE(dialog->categoryField()->comboBox()->count(), 4);
         QCOMPARE(dialog->categoryField()->comboBox()->currentText(), QString("Biil"));
@@ -370,8 +370,8 @@ private slots:
         QCOMPARE(Money::of(finance->accounts().at(1).currentBalance), cash - Money::fromCents(100));
         testing::run(frame.wallet()->fetchWorkerLogs(row.id));
         const WorkerWalletLog log = WorkerWalletLog::fromJson(*frame.wallet()->workerLog());
-        QCOMPARE(log.movements.first().amount, 1.0);
-        QCOMPARE(log.balance, (row.balance - Money::fromCents(100)).toDouble());
+        QCOMPARE(log.movements.first().amount, Money::fromCents(100));
+        QCOMPARE(log.balance, row.balance - Money::fromCents(100));
     }
 
     // The payout is held while a list reload starts and ends: the dialog's confirm stays busy, and a

@@ -9,6 +9,8 @@ constexpr TextEntry staffEntries[] = {
     {u"Dooro Laanta", u"Choose branch"},
     {u"English", u"English"},
     {u"Faahfaahin laguma darin", u"No details added"},
+    {u"Geli mushaar sax ah, tusaale 1500 ama 1500.50.",
+     u"Enter a valid salary, for example 1500 or 1500.50."},
     {u"Haraaga Hadda (Balance)", u"Current balance"},
     {u"Keydi Shaqaalaha", u"Save staff member"},
     {u"Koodhka waa khalad.", u"The code is wrong."},

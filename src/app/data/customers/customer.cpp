@@ -42,8 +42,8 @@ Customer Customer::fromJson(const Json &map) {
     const std::optional<QString> address = textOrNull(map, "address");
     const std::optional<QString> location = textOrNull(map, "location");
     customer.address = address ? address : location;
-    // Its text form read as a decimal number: numbers and numeric texts alike; anything else is 0.
-    customer.openingBalance = json::number(map, "opening_balance");
+    // Numbers and numeric texts alike, in whole cents; anything else is 0.
+    customer.openingBalance = Money::ofJson(json::field(map, "opening_balance"));
     return customer;
 }
 
@@ -53,6 +53,6 @@ Json Customer::toJson() const {
     map["phone"] = json::toStd(phone);
     map["address"] = address ? Json(json::toStd(*address)) : Json();
     map["branch_id"] = branchId ? Json(*branchId) : Json();
-    map["opening_balance"] = openingBalance;
+    map["opening_balance"] = openingBalance.toJson();
     return map;
 }

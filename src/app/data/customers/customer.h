@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ struct Customer {
     QString name;
     QString phone;
     std::optional<QString> address;
-    double openingBalance = 0; // the debt carried over from before the books were kept here, US dollars
+    Money openingBalance; // the debt carried over from before the books were kept here
 
     // Reads a customer map. Missing or null keys give the fallbacks above ("address" falls back to
     // "location"); "opening_balance" is read from its text form (0 when that is no number). A value of

@@ -252,7 +252,7 @@ void CustomerProvider::clearStatement() {
     notifyListeners();
 }
 
-QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, double amount, QString paymentDate,
+QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, Money amount, QString paymentDate,
                                                 qint64 financialAccountId, QString note) {
     const std::optional<QString> session = sessionToken();
     if (!session)
@@ -269,7 +269,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, double amount
     try {
         const QString action = QStringLiteral("payment|%1|%2|%3|%4|%5")
                                    .arg(customerId)
-                                   .arg(QString::number(amount, 'f', 2), paymentDate)
+                                   .arg(amount.text(), paymentDate)
                                    .arg(financialAccountId)
                                    .arg(note);
         CustomerService *service = &service_;

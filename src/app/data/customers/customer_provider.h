@@ -2,6 +2,7 @@
 
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
+#include "core/money.h"
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_service.h"
@@ -91,7 +92,7 @@ public:
     // Records a payment of the opening debt, then re-reads the statement; true when recorded.
     // A payment whose answer was lost leaves `paymentOutcomeUnknown()` set (it may have been recorded)
     // and the statement read again; the very same payment repeated then carries the same key.
-    QCoro::Task<bool> makePayment(qint64 customerId, double amount, QString paymentDate,
+    QCoro::Task<bool> makePayment(qint64 customerId, Money amount, QString paymentDate,
                                   qint64 financialAccountId, QString note);
     bool paymentOutcomeUnknown() const { return paymentOutcomeUnknown_; }
     // When the service refused the last payment (an amount above the debt): its text. None after a

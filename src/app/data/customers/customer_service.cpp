@@ -121,10 +121,10 @@ QCoro::Task<CustomerStatement> CustomerService::getStatement(QString token, qint
     co_return CustomerStatement::fromJson(reply);
 }
 
-QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, double amount,
+QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, Money amount,
                                           QString paymentDate, qint64 financialAccountId, QString note,
                                           QString idempotencyKey) {
-    std::optional<Json> body = Json{{"amount", amount},
+    std::optional<Json> body = Json{{"amount", amount.toJson()},
                                     {"payment_date", json::toStd(paymentDate)},
                                     {"financial_account_id", financialAccountId},
                                     {"note", json::toStd(note)}};

@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/json_fwd.h"
+#include "core/money.h"
 #include "core/service_reads.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_statement.h"
@@ -50,7 +51,7 @@ public:
     // GET "/customers/{id}/statement": the statement of the reply map.
     QCoro::Task<CustomerStatement> getStatement(QString token, qint64 customerId);
     // POST "/customers/{id}/payment": a payment of the customer's opening debt.
-    QCoro::Task<> addPayment(QString token, qint64 customerId, double amount, QString paymentDate,
+    QCoro::Task<> addPayment(QString token, qint64 customerId, Money amount, QString paymentDate,
                              qint64 financialAccountId, QString note, QString idempotencyKey = {});
 
 private:

@@ -22,7 +22,7 @@ QCoro::Task<> CommissionProvider::fetchRates() {
     co_await std::move(read);
 }
 
-QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType, double amount) {
+QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType, Money amount) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return false;

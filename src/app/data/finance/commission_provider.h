@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 #include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/account/whole_list_fields.h"
@@ -34,7 +35,7 @@ public:
     QCoro::Task<> fetchRates();
     // true when the service stored the rate (appended; the rates are read again when its reply holds no
     // rate). Never throws.
-    QCoro::Task<bool> addRate(qint64 productId, QString taskType, double amount);
+    QCoro::Task<bool> addRate(qint64 productId, QString taskType, Money amount);
     // The rate leaves the list at once and comes back in its place when the service refuses, which then
     // raises a plain error carrying errorMessage().
     QCoro::Task<> deleteRate(qint64 id);

@@ -40,7 +40,7 @@ CommissionRate CommissionRate::fromJson(const Json &map) {
             throw ReplyShapeError("commission rate: \"task_type\" is not a text");
         rate.taskType = json::text(task);
     }
-    rate.commissionAmount = json::number(map, "commission_amount");
+    rate.commissionAmount = Money::ofJson(json::field(map, "commission_amount"));
     rate.productName = rateNestedName(map, "product");
     if (json::field(map, "branch").is_null())
         rate.branchName = allBranchesText;

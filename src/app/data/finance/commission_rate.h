@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@ struct CommissionRate {
     std::optional<qint64> branchId; // none: every branch
     qint64 productId = 0;
     QString taskType;
-    double commissionAmount = 0; // US dollars
+    Money commissionAmount;
     std::optional<QString> productName;
     std::optional<QString> branchName;
 

@@ -18,11 +18,11 @@ QCoro::Task<Json> CommissionService::getRates(QString token) {
 }
 
 QCoro::Task<std::optional<Json>> CommissionService::createRate(QString token, qint64 productId,
-                                                               QString taskType, double amount) {
+                                                               QString taskType, Money amount) {
     Json sent = Json::object();
     sent["product_id"] = productId;
     sent["task_type"] = json::toStd(taskType);
-    sent["commission_amount"] = amount;
+    sent["commission_amount"] = amount.toJson();
     sent["branch_id"] = nullptr;
     std::optional<Json> body = std::move(sent);
     const Json reply =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ public:
     // stored rate (the reply's "data", else the reply), none when the service stored it but the reply
     // holds no map.
     static QCoro::Task<std::optional<Json>> createRate(QString token, qint64 productId, QString taskType,
-                                                       double amount);
+                                                       Money amount);
     // DELETE "/commission-rates/{id}".
     static QCoro::Task<> deleteRate(QString token, qint64 id);
 };

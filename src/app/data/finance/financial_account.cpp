@@ -38,7 +38,7 @@ FinancialAccount FinancialAccount::fromJson(const Json &map) {
     if (number.is_string())
         account.accountNumber = json::toQString(number.get<std::string>());
     const Json &balance = json::field(map, "current_balance");
-    const std::optional<double> amount = balance.is_boolean() ? std::nullopt : json::optNumber(balance);
+    const std::optional<Money> amount = Money::fromJson(balance);
     if (!amount)
         financialAccountShapeError("\"current_balance\" is not a number");
     account.currentBalance = *amount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +16,12 @@ struct FinancialAccount {
     QString accountName;
     QString accountType;
     std::optional<QString> accountNumber;
-    double currentBalance = 0; // US dollars
+    Money currentBalance;
     bool isActive = false;
 
     // Reads one account map. "id" must be a JSON integer, "account_name" and "account_type" texts,
-    // "current_balance" a number or numeric text, "business_id" a number or numeric text and
+    // "current_balance" a number or numeric text within the amounts
+    // Money holds, "business_id" a number or numeric text and
     // "branch_id" missing, null, a number or numeric text; "is_active" is true only for the number 1
     // or true. Throws ReplyShapeError when a rule is broken.
     static FinancialAccount fromJson(const Json &map);

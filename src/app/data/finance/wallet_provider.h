@@ -44,7 +44,6 @@ public:
     // The summary's "total_balance" when it reads as a number, else the sum of the rows'
     // "wallet_balance" (a value that is no number counts 0), in whole cents.
     Money staffTotal() const;
-    double staffTotalBalance() const { return staffTotal().toDouble(); }
     // The summary's "staff_count" when it is a whole number (or numeric text), else the number of
     // rows held: a count the service garbled is not shown as 0 beside a list of rows.
     int staffCount() const;

@@ -1,7 +1,6 @@
 #include "data/finance/worker_statement.h"
 
 #include "core/json.h"
-#include "core/report_values.h"
 
 namespace {
 std::optional<QString> workerPresentText(const Json &value) {
@@ -13,18 +12,18 @@ std::optional<QString> workerPresentText(const Json &value) {
 
 WorkerWalletLog WorkerWalletLog::fromJson(const Json &reply) {
     WorkerWalletLog log;
-    log.balance = reportNumber(json::field(json::field(reply, "worker"), "wallet_balance"));
+    log.balance = Money::ofJson(json::field(json::field(reply, "worker"), "wallet_balance"));
     const Json &breakdown = json::field(json::field(reply, "summary"), "income_breakdown");
-    log.cutting = reportNumber(json::field(breakdown, "jarjarid"));
-    log.sewing = reportNumber(json::field(breakdown, "tolmo"));
-    log.finishing = reportNumber(json::field(breakdown, "feynuus"));
+    log.cutting = Money::ofJson(json::field(breakdown, "jarjarid"));
+    log.sewing = Money::ofJson(json::field(breakdown, "tolmo"));
+    log.finishing = Money::ofJson(json::field(breakdown, "feynuus"));
     const Json &rows = json::field(json::field(reply, "logs"), "data");
     if (rows.is_array())
         for (const Json &row : rows) {
             WalletMovement movement;
             movement.position = static_cast<int>(log.movements.size());
             movement.income = json::field(row, "type") == Json("income");
-            movement.amount = reportNumber(json::field(row, "amount"));
+            movement.amount = Money::ofJson(json::field(row, "amount"));
             movement.createdAt = json::shownText(json::field(row, "created_at"));
             movement.description = workerPresentText(json::field(row, "description"));
             log.movements.append(movement);
@@ -38,7 +37,7 @@ WorkerStats WorkerStats::fromJson(const Json &reply) {
     if (summary.is_object())
         stats.summary = Summary{json::shownText(json::field(summary, "completed_tasks")),
                                 json::shownText(json::field(summary, "pending_tasks")),
-                                reportNumber(json::field(summary, "total_earned"))};
+                                Money::ofJson(json::field(summary, "total_earned"))};
     const Json &rows = json::field(reply, "tasks_list");
     if (rows.is_array())
         for (const Json &row : rows) {
@@ -50,7 +49,7 @@ WorkerStats WorkerStats::fromJson(const Json &reply) {
             const Json &group = json::field(row, "order_group_id");
             task.orderRef = json::shownText(group.is_null() ? json::field(row, "dalab_id") : group);
             task.time = workerPresentText(json::field(row, "time"));
-            task.cost = reportNumber(json::field(row, "cost"));
+            task.cost = Money::ofJson(json::field(row, "cost"));
             stats.tasks.append(task);
         }
     return stats;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -8,14 +9,14 @@
 #include <optional>
 
 // One worker's statement as the staff statement shows it, read from the answers the wallet and
-// production holders keep: the wallet log and the task figures of a period. Money is read as the
-// reports read it (reportNumber: a missing or unreadable value is 0).
+// production holders keep: the wallet log and the task figures of a period. Money is read in whole
+// cents (a missing or unreadable value is 0).
 
 // One movement of a worker's wallet ("logs" → "data").
 struct WalletMovement {
     int position = 0;    // its place in the answer, from 0
     bool income = false; // "type" is "income"
-    double amount = 0;
+    Money amount;
     QString createdAt;                  // as sent; "" when absent
     std::optional<QString> description; // none when absent or null
 
@@ -24,10 +25,10 @@ struct WalletMovement {
 
 // GET "/wallet/worker-log/{id}": the balance, the earnings by task type and the movements.
 struct WorkerWalletLog {
-    double balance = 0;              // "worker" → "wallet_balance"
-    double cutting = 0;              // "summary" → "income_breakdown" → "jarjarid"
-    double sewing = 0;               // … "tolmo"
-    double finishing = 0;            // … "feynuus"
+    Money balance;                   // "worker" → "wallet_balance"
+    Money cutting;                   // "summary" → "income_breakdown" → "jarjarid"
+    Money sewing;                    // … "tolmo"
+    Money finishing;                 // … "feynuus"
     QList<WalletMovement> movements; // none when "logs" → "data" is no list
 
     static WorkerWalletLog fromJson(const Json &reply);
@@ -41,7 +42,7 @@ struct WorkerTask {
     QString taskType;                   // as sent; "" when absent
     QString orderRef;                   // "order_group_id", else "dalab_id", as text; "" when neither
     std::optional<QString> time;        // none when absent or null
-    double cost = 0;
+    Money cost;
 
     bool operator==(const WorkerTask &other) const = default;
 };
@@ -51,7 +52,7 @@ struct WorkerStats {
     struct Summary {
         QString completed; // as text
         QString pending;   // as text
-        double earned = 0;
+        Money earned;
     };
     std::optional<Summary> summary; // none when the answer holds no "summary" map
     QList<WorkerTask> tasks;

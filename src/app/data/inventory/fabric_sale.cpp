@@ -59,7 +59,7 @@ FabricSale FabricSale::fromJson(const Json &map) {
     FabricSale sale;
     sale.id = json::field(map, "id").get<qint64>();
     sale.yardsSold = fabricSaleDecimal(json::field(map, "yards_sold")).value_or(0);
-    sale.totalAmount = fabricSaleDecimal(json::field(map, "total_amount")).value_or(0);
+    sale.totalAmount = Money::of(fabricSaleDecimal(json::field(map, "total_amount")).value_or(0));
     const Json &date = json::field(map, "sale_date");
     if (!date.is_string())
         fabricSaleRefuse("\"sale_date\" is not a text");
@@ -90,7 +90,7 @@ std::optional<FabricSaleSummary> FabricSaleSummary::fromReply(const Json &reply)
     };
     FabricSaleSummary read;
     read.totalYardsSold = required(summary, "total_yards_sold");
-    read.totalRevenue = required(summary, "total_revenue");
+    read.totalRevenue = Money::of(required(summary, "total_revenue"));
     const Json &breakdown = json::field(summary, "breakdown");
     if (!breakdown.is_null()) {
         required(breakdown, "retail_sales");

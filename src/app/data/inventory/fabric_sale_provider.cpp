@@ -43,7 +43,7 @@ FabricSaleProvider::FabricSaleProvider(QObject *parent)
               Page<FabricSale> rows = read.page;
               if (read.summary)
                   rows.reply = Json{{"total_yards_sold", read.summary->totalYardsSold},
-                                    {"total_revenue", read.summary->totalRevenue}};
+                                    {"total_revenue", read.summary->totalRevenue.toJson()}};
               if (!self || accountEpoch() != epoch)
                   throw ApiRequestCancelled();
               co_return rows;
@@ -53,7 +53,7 @@ FabricSaleProvider::FabricSaleProvider(QObject *parent)
         if (!page.reply.value().is_object())
             return;
         totalYardsSold_ = json::number(json::field(page.reply, "total_yards_sold"));
-        totalRevenue_ = json::number(json::field(page.reply, "total_revenue"));
+        totalRevenue_ = Money::ofJson(json::field(page.reply, "total_revenue"));
     });
     connect(&history_, &PagedListBase::changed, this, &FabricSaleProvider::notifyListeners);
 }
@@ -139,13 +139,13 @@ QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yard
 }
 
 bool FabricSaleProvider::clearAccountData() {
-    const bool held = history_.clear() || errors_ || totalRevenue_ != 0 || totalYardsSold_ != 0;
+    const bool held = history_.clear() || errors_ || !totalRevenue_.isZero() || totalYardsSold_ != 0;
     query_ = Query{};
     errors_.reset();
     outcomeUnknown_ = false;
     submitting_ = false;
     totalYardsSold_ = 0;
-    totalRevenue_ = 0;
+    totalRevenue_ = Money();
     keys_->clear();
     return held;
 }

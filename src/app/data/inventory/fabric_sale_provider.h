@@ -47,7 +47,7 @@ public:
     int currentPage() const { return history_.nextPage(); }
     std::optional<QString> errorMessage() const { return history_.error(); }
     double totalYardsSold() const { return totalYardsSold_; }
-    double totalRevenue() const { return totalRevenue_; }
+    Money totalRevenue() const { return totalRevenue_; }
     const PagedList<FabricSale> &history() const { return history_; }
 
     // Loads one page of the history: with `isRefresh` the first page afresh (the rows emptied at once),
@@ -80,5 +80,5 @@ private:
     bool outcomeUnknown_ = false;
     OptionalJson errors_;
     double totalYardsSold_ = 0;
-    double totalRevenue_ = 0;
+    Money totalRevenue_;
 };

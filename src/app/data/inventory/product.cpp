@@ -21,6 +21,6 @@ Product Product::fromJson(const Json &map) {
     const Json &active = json::field(map, "is_active");
     product.isActive =
         (active.is_boolean() && active.get<bool>()) || (active.is_number() && active.get<double>() == 1);
-    product.consumablesCost = json::number(map, "consumables_cost");
+    product.consumablesCost = Money::ofJson(json::field(map, "consumables_cost"));
     return product;
 }

@@ -25,7 +25,7 @@ QCoro::Task<> ProductProvider::fetchProducts() {
     co_await std::move(read);
 }
 
-QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCost) {
+QCoro::Task<bool> ProductProvider::addProduct(QString name, Money consumablesCost) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return false;
@@ -63,7 +63,7 @@ QCoro::Task<bool> ProductProvider::addProduct(QString name, double consumablesCo
 }
 
 QCoro::Task<bool> ProductProvider::updateProduct(qint64 id, QString name, bool isActive,
-                                                 double consumablesCost) {
+                                                 Money consumablesCost) {
     QString token = requestToken();
     if (token.isEmpty())
         co_return false;

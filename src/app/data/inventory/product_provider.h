@@ -37,10 +37,10 @@ public:
     QCoro::Task<> fetchProducts();
     // Creates a product and appends it; true when stored. A stored product whose reply holds no
     // product map is still stored: the catalogue is read again instead. Never throws.
-    QCoro::Task<bool> addProduct(QString name, double consumablesCost);
+    QCoro::Task<bool> addProduct(QString name, Money consumablesCost);
     // Changes a product and puts the reply in its place (the catalogue is read again when the
     // reply holds no product map). Never throws.
-    QCoro::Task<bool> updateProduct(qint64 id, QString name, bool isActive, double consumablesCost);
+    QCoro::Task<bool> updateProduct(qint64 id, QString name, bool isActive, Money consumablesCost);
     // Hides a product: it leaves the list at once and comes back in its place when the service
     // refuses, which then raises a plain error carrying errorMessage().
     QCoro::Task<> deleteProduct(qint64 id);

@@ -36,16 +36,19 @@ QCoro::Task<Json> ProductService::getProducts(QString token) {
 }
 
 QCoro::Task<std::optional<Json>> ProductService::createProduct(QString token, QString name,
-                                                               double consumablesCost) {
-    std::optional<Json> body = Json{{"name", json::toStd(name)}, {"consumables_cost", consumablesCost}};
+                                                               Money consumablesCost) {
+    std::optional<Json> body =
+        Json{{"name", json::toStd(name)}, {"consumables_cost", consumablesCost.toJson()}};
     const Json reply =
         co_await ApiClient::authPost(QStringLiteral("/products"), std::move(token), std::move(body));
     co_return productMapOf(reply);
 }
 
 QCoro::Task<std::optional<Json>> ProductService::updateProduct(QString token, qint64 id, QString name,
-                                                               bool isActive, double consumablesCost) {
-    Json body{{"name", json::toStd(name)}, {"is_active", isActive}, {"consumables_cost", consumablesCost}};
+                                                               bool isActive, Money consumablesCost) {
+    Json body{{"name", json::toStd(name)},
+              {"is_active", isActive},
+              {"consumables_cost", consumablesCost.toJson()}};
     const Json reply = co_await ApiClient::authPut(productItemPath(id), std::move(token), std::move(body));
     co_return productMapOf(reply);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -20,10 +21,10 @@ public:
     // else its "product", else the reply itself. None when the service stored it (2xx) but the reply
     // holds no product map: the caller reads the catalogue again.
     static QCoro::Task<std::optional<Json>> createProduct(QString token, QString name,
-                                                          double consumablesCost);
+                                                          Money consumablesCost);
     // PUT "/products/{id}" with {"name", "is_active", "consumables_cost"}; as createProduct.
     static QCoro::Task<std::optional<Json>> updateProduct(QString token, qint64 id, QString name,
-                                                          bool isActive, double consumablesCost);
+                                                          bool isActive, Money consumablesCost);
     // DELETE "/products/{id}" (the service hides the product); the reply is ignored.
     static QCoro::Task<> deleteProduct(QString token, qint64 id);
 

@@ -66,6 +66,13 @@ std::optional<QString> marketPhone(const QString &text) {
     return phone;
 }
 
+Money CartItem::lineTotal() const {
+    if (!item.price)
+        return Money();
+    const Json count(quantity);
+    return Money::product(count, item.priceValue()).value_or(Money());
+}
+
 Money CartCheckoutGroup::total() const {
     Money sum;
     for (const CartItem &line : items)

@@ -14,8 +14,9 @@ struct CartItem {
     MarketItem item;
     int quantity = 1;
 
-    // The unit price (0 when missing or unparsable) times the quantity.
-    Money lineTotal() const { return item.amount() * quantity; }
+    // The unit price as sent times the quantity, the exact decimal product rounded once to the cent
+    // ("1.005" × 2 is 2.01); 0 when the price is missing, unparsable or beyond what Money holds.
+    Money lineTotal() const;
 };
 
 // The lines of one seller (or every design) that go into one WhatsApp order.

@@ -128,7 +128,14 @@ bool MarketItem::operator==(const MarketItem &other) const {
 
 Json MarketItem::priceValue() const { return map ? json::field(*map, "price") : Json(); }
 
-QString MarketItem::shownPrice() const { return format::figure(priceValue()); }
+QString MarketItem::shownPrice() const {
+    const Json value = priceValue();
+    // A price with digits past the cent shows rounded to the cent, half away from zero ("1.005" is
+    // 1.01, "0.004" is 0.00); any other as the service sent it.
+    if (price && !Money::fromJsonExact(value))
+        return price->text();
+    return format::figure(value);
+}
 
 QString MarketItem::storedPrice() const { return json::text(priceValue()); }
 
@@ -141,7 +148,7 @@ std::optional<QString> MarketItem::pictureUrl() const {
     return first.startsWith(QStringLiteral("http")) ? first : AppConfig::storageBase() + first;
 }
 
-bool MarketItem::isDesignOrFree() const { return isTemplate || (price && price->isZero()); }
+bool MarketItem::isDesignOrFree() const { return isTemplate || Money::isExactZero(priceValue()); }
 
 MarketCategory MarketCategory::fromJson(const Json &map) {
     MarketCategory category;

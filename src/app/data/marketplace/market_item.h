@@ -70,7 +70,8 @@ struct MarketItem {
 
     static MarketItem fromJson(const Json &map);
 
-    // The price as the marketplace shows it: as the service sent it ("0" when missing).
+    // The price as the marketplace shows it: as the service sent it ("0" when missing), rounded to the
+    // cent half away from zero when it has digits past the cent.
     QString shownPrice() const;
     // The price as stored, for the seller to edit: its text or number as written, empty when missing.
     QString storedPrice() const;
@@ -81,8 +82,8 @@ struct MarketItem {
     // The first picture's address: a relative path after the storage base, a full "http" address as
     // it is; none when the item has no picture.
     std::optional<QString> pictureUrl() const;
-    // A design, or an item whose price is exactly 0 (the item cards and the item page show both as
-    // designs).
+    // A design, or an item whose price as sent is exactly 0 ("0.004" is not) (the item cards and the
+    // item page show both as designs).
     bool isDesignOrFree() const;
 
     // The same item as sent. A list's rows are compared on each page: copies of one reply's item

@@ -5,7 +5,6 @@
 #include "core/money.h"
 #include "data/marketplace/market_links.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +68,12 @@ std::optional<QString> tailorEnquiryPhone(const TailorBranchEntry &entry) {
 }
 
 QString enquiryUnitPrice(const MarketItem &item) {
-    bool ok = false;
-    double price = json::optText(item.priceValue()).value_or(QString()).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(price))
-        price = 0;
-    QString text = QString::number(price, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
+    // The price to the cent, half away from zero (a price that is no amount is 0), in its shortest
+    // form with at least one decimal: 12.0, 12.5, 1.01 for "1.005".
+    const Money price = item.amount();
+    QString text = price.text();
+    while (text.endsWith(u'0') && !text.endsWith(QStringLiteral(".0")))
+        text.chop(1);
     return text;
 }
 

@@ -62,8 +62,8 @@ struct TailorEnquiry {
 
 // The WhatsApp number of an entry: its branch's phone, else the tailor owner's; none without a valid one.
 std::optional<QString> tailorEnquiryPhone(const TailorBranchEntry &entry);
-// A cart line's unit price as the message writes it: the price read as a decimal number (0 when it
-// does not read) in its shortest form, a whole number with one zero decimal ("25.0", "12.5").
+// A cart line's unit price as the message writes it: the price to the cent, half away from zero (0
+// when it is no amount), in its shortest form with at least one decimal ("25.0", "12.5", "1.01").
 QString enquiryUnitPrice(const MarketItem &item);
 // The message in `language` ("en" English, anything else Somali), with the measurements when given.
 QString tailorEnquiryMessage(const TailorEnquiry &enquiry, const TailorBranchEntry &entry,

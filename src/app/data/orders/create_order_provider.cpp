@@ -1,6 +1,7 @@
 #include "data/orders/create_order_provider.h"
 
 #include "core/api_errors.h"
+#include "core/app_date_time.h"
 #include "core/json_value.h"
 
 #include <platform/image_picker.h>
@@ -16,7 +17,8 @@ namespace {
 std::optional<QString> datePart(const std::optional<QString> &text) {
     if (!text)
         return std::nullopt;
-    QString trimmed = text->trimmed();
+    // 24:00 ends the day written, as every report reads it, instead of starting the next one.
+    QString trimmed = keepWrittenDay(text->trimmed());
     // A space may stand for the "T" between date and time.
     if (trimmed.size() > 10 && trimmed.at(10) == u' ')
         trimmed[10] = u'T';
@@ -201,15 +203,18 @@ void CreateOrderProvider::loadOrderForEdit(const OrderGroup &order) {
         entry.customer = customer;
     }
     entry.branchId = order.branchId;
-    entry.paid = Money::fromNumber(order.paid).value_or(Money());
-    entry.discount = Money::fromNumber(order.discount).value_or(Money());
+    entry.paid = order.paid;
+    entry.discount = order.discount;
     entry.taxRateId = order.taxRateId;
     entry.orderNotes = order.orderNotes;
     entry.status = order.status;
     entry.orderType = order.orderType;
     entry.isFreeBenefit = order.isFreeBenefit;
     entry.financialAccountId = order.financialAccountId;
-    entry.taxRate = order.subtotal > 0 ? order.vatAmount / order.subtotal * 100 : 0;
+    // The rate is a percentage, not an amount: the ratio of the two sums in cents.
+    entry.taxRate = order.subtotal > Money() ? static_cast<double>(order.vatAmount.cents()) /
+                                                   static_cast<double>(order.subtotal.cents()) * 100
+                                             : 0;
     if (!order.createdAt.isEmpty())
         entry.createdAt = order.createdAt;
     entry.neededDate = create_order_fields::datePart(order.neededDate);

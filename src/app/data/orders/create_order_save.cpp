@@ -33,9 +33,8 @@ namespace {
 
 const char *const defaultStatus = "Diyaar u ah Jarjarid";
 
-// The shortest decimal text that reads back to the same value, ".0" after a whole number.
-std::string decimalJson(double value) { return Json(value).dump(); }
-QString decimalText(double value) { return QString::fromStdString(decimalJson(value)); }
+// An amount as a JSON number writes it: exactly its cents, ".0" after a whole number.
+QString decimalText(Money amount) { return QString::fromStdString(amount.toJson().dump()); }
 
 Json optionalText(const std::optional<QString> &text) { return text ? Json(json::toStd(*text)) : Json(); }
 
@@ -46,7 +45,7 @@ QString itemsText(const QList<NewOrderItem> &items) {
         Json map = Json::object();
         map["product_id"] = line.product.id;
         map["quantity"] = line.quantity;
-        map["price"] = line.price;
+        map["price"] = line.price.toJson();
         map["details"] = optionalText(line.details);
         map["wearer_name"] = optionalText(line.wearerName);
         map["fabric_notes"] = optionalText(line.fabricNotes);
@@ -77,8 +76,8 @@ QList<MultipartPart> formFields(const OrderEntry &entry) {
     parts.append(
         textPart(QStringLiteral("customer_id"), QString::number(entry.customer ? entry.customer->id : 0)));
     parts.append(textPart(QStringLiteral("branch_id"), QString::number(entry.branchId.value_or(0))));
-    parts.append(textPart(QStringLiteral("paid"), decimalText(entry.paid.toDouble())));
-    parts.append(textPart(QStringLiteral("discount"), decimalText(entry.discount.toDouble())));
+    parts.append(textPart(QStringLiteral("paid"), decimalText(entry.paid)));
+    parts.append(textPart(QStringLiteral("discount"), decimalText(entry.discount)));
     parts.append(
         textPart(QStringLiteral("status"), entry.status.value_or(QString::fromLatin1(defaultStatus))));
     parts.append(textPart(QStringLiteral("order_type"), entry.orderType));

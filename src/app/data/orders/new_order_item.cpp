@@ -38,7 +38,7 @@ Json NewOrderItem::toJson() const {
     using namespace new_order_item_fields;
     Json map = Json::object();
     map["product_id"] = product.id;
-    map["price"] = price;
+    map["price"] = price.toJson();
     map["quantity"] = quantity;
     map["wearer_name"] = optionalText(wearerName);
     map["details"] = optionalText(details);
@@ -61,7 +61,7 @@ Json NewOrderItem::toDraftJson() const {
     map["product"] = Json{{"id", product.id},
                           {"name", json::toStd(product.name)},
                           {"is_active", product.isActive},
-                          {"consumables_cost", product.consumablesCost}};
+                          {"consumables_cost", product.consumablesCost.toJson()}};
     map["fabric_image_path"] = optionalText(fabricImage);
     map["design_image_path"] = optionalText(designImage);
     Json usage = Json::array();
@@ -81,7 +81,11 @@ NewOrderItem NewOrderItem::fromDraftJson(const Json &map) {
     } catch (const ReplyShapeError &) {
         throw OrderDraftError("product");
     }
-    line.price = draftNumber(json::field(map, "price"), "price");
+    const Json &price = json::field(map, "price");
+    const std::optional<Money> held = price.is_number() ? Money::fromJson(price) : std::nullopt;
+    if (!held)
+        throw OrderDraftError("price");
+    line.price = *held;
     const Json &quantity = json::field(map, "quantity");
     if (!quantity.is_number_integer())
         throw OrderDraftError("quantity");

@@ -36,7 +36,7 @@ struct NewOrderItem {
     std::optional<qint64> id; // the service's order-item id of a line of an order being edited
     Product product;
     std::optional<QString> wearerName;
-    double price = 0; // unit price, US dollars
+    Money price; // unit price
     qint64 quantity = 0;
     std::optional<QString> details;
     bool isCustomerFabric = false;

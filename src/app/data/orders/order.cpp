@@ -175,7 +175,7 @@ OrderItem OrderItem::fromJson(const Json &map) {
     item.id = intOf(json::field(map, "id"));
     item.productId = intOf(json::field(map, "product_id"));
     item.wearerName = textOf(json::field(map, "wearer_name"), record, "wearer_name");
-    item.price = doubleOf(json::field(map, "price"));
+    item.price = Money::ofJson(json::field(map, "price"));
     item.quantity = intOf(json::field(map, "quantity"));
     item.details = textOf(json::field(map, "details"), record, "details");
     if (const Json *product = mapOf(json::field(map, "product"), record, "product"))
@@ -230,14 +230,13 @@ OrderGroup OrderGroup::fromJson(const Json &map) {
     order.id = intOf(json::field(map, "id"));
     order.customerId = intOf(json::field(map, "customer_id"));
     order.branchId = intOf(json::field(map, "branch_id"));
-    order.subtotal = doubleOf(json::field(map, "subtotal"));
-    order.discount = doubleOf(json::field(map, "discount"));
-    order.totalPrice = doubleOf(json::field(map, "total_price"));
-    order.paid = doubleOf(json::field(map, "paid"));
+    order.subtotal = Money::ofJson(json::field(map, "subtotal"));
+    order.discount = Money::ofJson(json::field(map, "discount"));
+    order.totalPrice = Money::ofJson(json::field(map, "total_price"));
+    order.paid = Money::ofJson(json::field(map, "paid"));
     const Json &due = json::field(map, "due");
-    // Worked out in cents, so that 7.70 less 7.70 paid is 0 and not a binary remainder.
-    order.due = due.is_null() ? (Money::of(order.totalPrice) - Money::of(order.paid)).toDouble()
-                              : doubleOf(due);
+    // In cents, so that 7.70 less 7.70 paid is 0 and not a binary remainder.
+    order.due = due.is_null() ? order.totalPrice - order.paid : Money::ofJson(due);
 
     order.status =
         textOf(json::field(map, "status"), record, "status").value_or(order_status::awaitingDetails);
@@ -246,7 +245,7 @@ OrderGroup OrderGroup::fromJson(const Json &map) {
     if (const Json *customer = mapOf(json::field(map, "customer"), record, "customer"))
         order.customer = Customer::fromJson(*customer);
     order.taxRateId = nullableInt(json::field(map, "tax_rate_id"));
-    order.vatAmount = doubleOf(json::field(map, "vat_amount"));
+    order.vatAmount = Money::ofJson(json::field(map, "vat_amount"));
     order.orderNotes = textOf(json::field(map, "order_notes"), record, "order_notes");
     order.orderNumber = nullableInt(json::field(map, "order_number"));
     order.paymentDueDate = textOf(json::field(map, "payment_due_date"), record, "payment_due_date");

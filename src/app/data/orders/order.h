@@ -64,7 +64,7 @@ struct OrderItem {
     qint64 id = 0;
     qint64 productId = 0;
     std::optional<QString> wearerName;
-    double price = 0; // unit price, US dollars
+    Money price; // unit price
     qint64 quantity = 0;
     std::optional<QString> details; // free notes on the garment
     QList<OrderPhoto> photos;       // empty also when "photos" is not a list
@@ -82,18 +82,18 @@ struct OrderGroup {
     qint64 id = 0;
     qint64 customerId = 0;
     qint64 branchId = 0;
-    double subtotal = 0; // price times quantity of the garments, before tax and discount
-    double discount = 0;
-    double totalPrice = 0; // what the customer owes in all
-    double paid = 0;
-    double due = 0;                    // "due"; when absent or null, total price minus paid
+    Money subtotal; // price times quantity of the garments, before tax and discount
+    Money discount;
+    Money totalPrice; // what the customer owes in all
+    Money paid;
+    Money due;                         // "due"; when absent or null, total price minus paid
     QString status;                    // an order_status value; "Macluumaad Sugaha" when absent
     std::optional<QString> neededDate; // the promised date, as sent (ISO date or date-time)
     QString createdAt;                 // as sent; empty when absent
     QList<OrderItem> items;            // "dalab_items"; empty also when that is not a list
     std::optional<Customer> customer;
     std::optional<qint64> taxRateId;
-    double vatAmount = 0;
+    Money vatAmount;
     std::optional<QString> orderNotes;
     std::optional<QString> branchName;     // "name" of "branch"
     std::optional<qint64> orderNumber;     // the business's own running number

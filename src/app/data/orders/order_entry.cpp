@@ -28,7 +28,12 @@ double readNumber(const Json &draft, const char *key) {
 
 // An amount of the draft: a number, to the cent; 0 when it is none or out of bounds.
 Money readMoney(const Json &draft, const char *key) {
-    return Money::fromNumber(readNumber(draft, key)).value_or(Money());
+    const Json &value = json::field(draft, key);
+    if (value.is_null())
+        return Money();
+    if (!value.is_number())
+        throw OrderDraftError(key);
+    return Money::fromJson(value).value_or(Money());
 }
 
 std::optional<QString> readText(const Json &draft, const char *key) {
@@ -56,7 +61,7 @@ Money OrderEntry::subtotal() const {
         return {};
     Money sum;
     for (const NewOrderItem &line : items)
-        sum += Money::product(static_cast<double>(line.quantity), line.price).value_or(Money());
+        sum += line.price * line.quantity;
     return sum;
 }
 

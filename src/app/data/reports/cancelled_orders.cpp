@@ -70,7 +70,7 @@ CancelledOrdersPager::CancelledOrdersPager(QObject *parent)
         CancelledSummary read;
         if (json::has(summary, "total_cancelled_orders"))
             read.totalCancelled = json::shownText(json::field(summary, "total_cancelled_orders"));
-        read.totalLostRevenue = reportNumber(json::field(summary, "total_lost_revenue"));
+        read.totalLostRevenue = Money::ofJson(json::field(summary, "total_lost_revenue"));
         summary_ = summary.is_object() ? std::optional<CancelledSummary>(read) : std::nullopt;
     });
     connect(&list_, &PagedListBase::changed, this, &CancelledOrdersPager::changed);

@@ -32,7 +32,7 @@ struct CancelledOrder {
 // The summary of the last page read.
 struct CancelledSummary {
     QString totalCancelled = QStringLiteral("0");
-    double totalLostRevenue = 0;
+    Money totalLostRevenue;
 };
 
 // The pages of the cancelled orders for a branch (none: all), a range (none: all time) and a search,

@@ -23,7 +23,7 @@ BestCustomerRow BestCustomerRow::fromJson(const Json &row) {
     BestCustomerRow read;
     read.customerName = reportTitleText(json::field(json::field(row, "customer"), "name"));
     read.totalOrders = reportCountText(json::field(row, "total_orders"));
-    read.totalSpent = reportNumber(json::field(row, "total_spent"));
+    read.totalSpent = Money::ofJson(json::field(row, "total_spent"));
     return read;
 }
 
@@ -32,14 +32,14 @@ DuePaymentRow DuePaymentRow::fromJson(const Json &row) {
     const Json &customer = json::field(row, "customer");
     read.customerName = reportTitleText(json::field(customer, "name"));
     read.customerPhone = reportTitleText(json::field(customer, "phone"));
-    read.due = reportNumber(json::field(row, "due"));
+    read.due = Money::ofJson(json::field(row, "due"));
     return read;
 }
 
 ExpenseCategoryRow ExpenseCategoryRow::fromJson(const Json &row) {
     ExpenseCategoryRow read;
     read.category = reportTitleText(json::field(row, "category"));
-    read.totalAmount = reportNumber(json::field(row, "total_amount"));
+    read.totalAmount = Money::ofJson(json::field(row, "total_amount"));
     return read;
 }
 

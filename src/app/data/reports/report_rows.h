@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -8,9 +9,9 @@
 #include <optional>
 
 // The rows of the list reports, read loosely from the service's objects: an absent key or a null
-// gives none (a title) or 0 (an amount, read as reportNumber does). `position` is the row's place in
-// the answer, from 0: it identifies the row in a list view. Rows compare field by field, so that a
-// reload hands the list model only the rows that changed.
+// gives none (a title) or 0 (an amount in whole cents, a quantity as reportNumber reads it).
+// `position` is the row's place in the answer, from 0: it identifies the row in a list view. Rows
+// compare field by field, so that a reload hands the list model only the rows that changed.
 
 // The dates a report was loaded for (yyyy-MM-dd); none: all time.
 struct ReportRange {
@@ -23,7 +24,7 @@ struct BestCustomerRow {
     qint64 position = 0;
     std::optional<QString> customerName; // "customer"."name" when a text
     QString totalOrders;                 // "total_orders" in its own text form, "0" when absent
-    double totalSpent = 0;
+    Money totalSpent;
     bool operator==(const BestCustomerRow &) const = default;
     static BestCustomerRow fromJson(const Json &row);
 };
@@ -32,7 +33,7 @@ struct DuePaymentRow {
     qint64 position = 0;
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
-    double due = 0;
+    Money due;
     bool operator==(const DuePaymentRow &) const = default;
     static DuePaymentRow fromJson(const Json &row);
 };
@@ -40,7 +41,7 @@ struct DuePaymentRow {
 struct ExpenseCategoryRow {
     qint64 position = 0;
     std::optional<QString> category;
-    double totalAmount = 0;
+    Money totalAmount;
     bool operator==(const ExpenseCategoryRow &) const = default;
     static ExpenseCategoryRow fromJson(const Json &row);
 };

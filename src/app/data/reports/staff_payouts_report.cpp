@@ -14,7 +14,7 @@ std::optional<QString> payoutText(const Json &row, const char *key) {
 
 StaffPayoutList StaffPayoutList::fromJson(const Json &answer) {
     StaffPayoutList read;
-    read.totalPayouts = reportNumber(json::field(json::field(answer, "summary"), "total_payouts"));
+    read.totalPayouts = Money::ofJson(json::field(json::field(answer, "summary"), "total_payouts"));
     const Json &payouts = json::field(answer, "payouts");
     if (!payouts.is_array())
         return read;
@@ -22,7 +22,7 @@ StaffPayoutList StaffPayoutList::fromJson(const Json &answer) {
         StaffPayoutRow row;
         row.position = static_cast<int>(read.rows.size());
         row.description = payoutText(payout, "description");
-        row.amount = reportNumber(json::field(payout, "amount"));
+        row.amount = Money::ofJson(json::field(payout, "amount"));
         row.expenseDay = reportDate(json::field(payout, "expense_date"));
         row.paymentMethod = payoutText(payout, "payment_method");
         row.category = payoutText(payout, "category");

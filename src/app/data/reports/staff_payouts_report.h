@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,7 @@
 struct StaffPayoutRow {
     int position = 0;
     std::optional<QString> description;
-    double amount = 0;
+    Money amount;
     QString expenseDay; // yyyy-MM-dd, or "—"
     std::optional<QString> paymentMethod;
     std::optional<QString> category;
@@ -19,7 +20,7 @@ struct StaffPayoutRow {
 
 // The answer of GET "/wallet/all-payouts": the summary's "total_payouts" and the "payouts".
 struct StaffPayoutList {
-    double totalPayouts = 0;
+    Money totalPayouts;
     QList<StaffPayoutRow> rows;
 
     static StaffPayoutList fromJson(const Json &answer);

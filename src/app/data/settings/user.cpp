@@ -3,7 +3,6 @@
 #include "core/json.h"
 #include "data/account/branch.h"
 
-#include <cmath>
 
 namespace {
 
@@ -27,15 +26,6 @@ QString staffOptionalString(const Json &map, const char *key, const QString &fal
     if (!value.is_string())
         throw ReplyShapeError(std::string("User ") + key + " is not a text");
     return json::text(value);
-}
-
-// The value's text form read as a decimal; 0 when absent, null or no finite number.
-double staffDecimal(const Json &value) {
-    if (value.is_null())
-        return 0;
-    bool ok = false;
-    const double number = staffTextForm(value).trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0;
 }
 
 // A whole number from any value: null 0, a whole number itself, anything else its text form read as
@@ -80,8 +70,14 @@ User User::fromJson(const Json &map) {
     const Json &branch = json::field(map, "branch");
     if (!branch.is_null())
         (void)Branch::fromJson(branch); // checked, not kept
-    user.walletBalance = staffDecimal(json::field(map, "wallet_balance"));
-    user.fixedSalary = staffDecimal(json::field(map, "fixed_salary"));
+    user.walletBalance = Money::ofJson(json::field(map, "wallet_balance"));
+    const Json &salary = json::field(map, "fixed_salary");
+    if (const std::optional<QString> exact = Money::decimalText(salary)) {
+        user.fixedSalary = Money::fromJsonExact(salary);
+        if (!user.fixedSalary || !user.fixedSalary->isZero())
+            user.fixedSalaryText = user.fixedSalary ? user.fixedSalary->text() : *exact;
+        // An amount beyond any salary reads none too, and shows as sent.
+    }
     const Json &deletion = json::field(map, "deletion_requested_at");
     if (!deletion.is_null())
         user.deletionRequestedAt = staffTextForm(deletion);
@@ -97,22 +93,33 @@ Json User::toJson() const {
     map["username"] = json::toStd(username);
     map["role"] = json::toStd(role);
     map["status"] = json::toStd(status);
-    map["wallet_balance"] = walletBalance;
-    map["fixed_salary"] = fixedSalary;
+    map["wallet_balance"] = walletBalance.toJson();
+    if (fixedSalary)
+        map["fixed_salary"] = fixedSalary->toJson();
+    else
+        map["fixed_salary"] = Json(fixedSalaryText.toDouble());
     map["deletion_requested_at"] = deletionRequestedAt ? Json(json::toStd(*deletionRequestedAt)) : Json();
     return map;
 }
 
+std::optional<Money> StaffBody::salaryOf(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> salary = Money::parseExact(text);
+    if (!salary || *salary < Money())
+        return std::nullopt;
+    return salary;
+}
+
 Json StaffBody::toJson() const {
-    bool ok = false;
-    const double salary = fixedSalaryText.trimmed().toDouble(&ok);
+    const std::optional<Money> salary = salaryOf(fixedSalaryText);
     Json body = Json::object();
     body["full_name"] = json::toStd(fullName);
     body["username"] = json::toStd(username);
     body["role"] = json::toStd(role);
     body["branch_id"] = branchId;
     body["status"] = json::toStd(status);
-    body["fixed_salary"] = ok && std::isfinite(salary) ? salary : 0.0;
+    body["fixed_salary"] = salary.value_or(Money()).toJson();
     if (!password.isEmpty())
         body["password"] = json::toStd(password);
     return body;

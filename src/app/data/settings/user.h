@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QString>
 
@@ -16,8 +17,12 @@ struct User {
     QString fullName;
     QString role = QStringLiteral("staff");
     QString status = QStringLiteral("active");
-    double walletBalance = 0;
-    double fixedSalary = 0;
+    Money walletBalance; // 0 when not a number or a numeric text
+    // The monthly salary in whole cents as the service sent it: 0 when null, absent or not a number;
+    // none when the amount is not a whole number of cents (2.675), which the staff form shows as
+    // `fixedSalaryText` and refuses rather than rounding it.
+    std::optional<Money> fixedSalary = Money();
+    QString fixedSalaryText; // the salary's exact decimal text ("1500.00", "2.675"); empty for 0
     std::optional<QString> deletionRequestedAt;
 
     // Strict: "id" and "business_id" must read as whole numbers from their text forms, and so must
@@ -41,9 +46,13 @@ struct StaffBody {
     QString role;
     qint64 branchId = 0;
     QString status = QStringLiteral("active");
-    QString fixedSalaryText; // as typed; 0 when empty or not a number
+    QString fixedSalaryText; // as typed: an amount in whole cents, 0 when empty
     QString password;        // sent only when typed
 
-    // The body in the service's key order.
+    // The salary typed: 0 for an empty (or blank) text, none for a text that is no amount of whole
+    // cents at or above zero ("1,500", "$300", "abc", "-5", "2.675").
+    static std::optional<Money> salaryOf(const QString &text);
+    // The body in the service's key order; "fixed_salary" 0 for a salary that salaryOf refuses (the
+    // form refuses it before building a body).
     Json toJson() const;
 };

@@ -164,3 +164,16 @@ QCoro::Task<bool> UserProvider::sendInlineOtp(QString phone) {
 QCoro::Task<bool> UserProvider::verifyInlineOtp(QString phone, QString code) {
     return runWrite(Write::verifyOtp, 0, Json(), std::move(phone), QString(std::move(code)));
 }
+
+QCoro::Task<UserProvider::UserRead> UserProvider::fetchUser(qint64 id) {
+    UserRead read;
+    QString token = requestToken();
+    if (token.isEmpty())
+        co_return read;
+    try {
+        read.user = co_await service_.getUser(std::move(token), id);
+    } catch (...) {
+        read.failure = failureText(std::current_exception(), ExceptionPrefix::every);
+    }
+    co_return read;
+}

@@ -37,6 +37,13 @@ public:
     QString fieldMessage(const QString &field) const;
     const UserService &service() const { return service_; }
 
+    // One member's full record, read for the staff form (GET "/users/{id}"); the holder's state stays
+    // as it is: a failure comes back as its text.
+    struct UserRead {
+        std::optional<User> user;
+        QString failure;
+    };
+    QCoro::Task<UserRead> fetchUser(qint64 id);
     // Reads the staff list again (not kept); a failure leaves its text in errorMessage().
     QCoro::Task<> fetchUsers();
     // True when the service took the new member; the list is read again either way, and a failed

@@ -17,6 +17,18 @@ QCoro::Task<QList<User>> UserService::getUsers(QString token) {
     co_return users;
 }
 
+QCoro::Task<User> UserService::getUser(QString token, qint64 id) {
+    QString path = QStringLiteral("/users/%1").arg(id);
+    const Json reply = co_await service::get(std::move(path), std::move(token), FormFields());
+    if (!reply.is_object())
+        throw ReplyShapeError("The staff member is not a map");
+    if (json::field(reply, "user").is_object())
+        co_return User::fromJson(reply["user"]);
+    if (json::field(reply, "data").is_object())
+        co_return User::fromJson(reply["data"]);
+    co_return User::fromJson(reply);
+}
+
 QCoro::Task<Json> UserService::createUser(QString token, Json body, QString idempotencyKey) {
     std::optional<Json> sent = std::move(body);
     Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(token), std::move(sent),

@@ -14,6 +14,9 @@ class UserService {
 public:
     // GET "/users" (15 seconds): the reply must be the list itself.
     QCoro::Task<QList<User>> getUsers(QString token);
+    // GET "/users/{id}": one member's full record (the reply's "user" map, else its "data" map, else
+    // the reply itself).
+    QCoro::Task<User> getUser(QString token, qint64 id);
     // The writes send `idempotencyKey` (their user action's key; empty: a fresh one).
     // POST "/users": the reply, which must be a map.
     QCoro::Task<Json> createUser(QString token, Json body, QString idempotencyKey = {});

@@ -2,7 +2,6 @@
 
 #include "core/json.h"
 
-#include <cmath>
 
 namespace {
 
@@ -39,9 +38,7 @@ SmsPackage SmsPackage::fromJson(const Json &map) {
     package.id = json::integer(map, "id");
     package.name = textFormOr(map, "name", QStringLiteral("Xirmo"));
     package.smsCount = wholeCount(json::field(map, "sms_count"));
-    bool ok = false;
-    const double price = textFormOr(map, "price", QString()).trimmed().toDouble(&ok);
-    package.price = ok && std::isfinite(price) ? price : 0;
+    package.price = Money::ofJson(json::field(map, "price"));
     return package;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>
@@ -16,10 +17,11 @@ struct SmsPackage {
     qint64 id = 0;
     QString name; // "Xirmo" when absent or null
     qint64 smsCount = 0;
-    double price = 0; // US dollars
+    Money price;
 
     // "id" must be a JSON integer; "sms_count" is the text form read as a whole number (500 and "500"
-    // give 500; 500.0, "500.0" and "abc" give 0); "price" the text form read as a decimal.
+    // give 500; 500.0, "500.0" and "abc" give 0); "price" a number or numeric text read
+    // in whole cents (0 when it is no amount).
     static SmsPackage fromJson(const Json &map);
     bool operator==(const SmsPackage &other) const = default;
 };

@@ -15,7 +15,6 @@
 #include "ui/navigation/navigator.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace {
 const QString nameField = QStringLiteral("name");
@@ -26,12 +25,12 @@ const QString branchField = QStringLiteral("branch_id");
 const QString chooseBranchText = QStringLiteral("Fadlan dooro laan.");
 } // namespace
 
-QString AddEditCustomerScreen::balanceText(double balance) { return format::decimalNumber(balance); }
+QString AddEditCustomerScreen::balanceText(Money balance) {
+    return format::decimalNumber(balance.toDouble());
+}
 
-double AddEditCustomerScreen::balanceOf(const QString &text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+Money AddEditCustomerScreen::balanceOf(const QString &text) {
+    return Money::parseExact(text).value_or(Money());
 }
 
 bool AddEditCustomerScreen::isBalanceText(const QString &text) {
@@ -41,9 +40,8 @@ bool AddEditCustomerScreen::isBalanceText(const QString &text) {
     static const QRegularExpression digitsAndPoint(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
     if (!digitsAndPoint.match(trimmed).hasMatch())
         return false;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    return ok && std::isfinite(value);
+    // An amount of whole cents: digits past the cent are refused rather than rounded.
+    return Money::parseExact(trimmed).has_value();
 }
 
 AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, QWidget *parent)
@@ -89,7 +87,7 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     }
     form_->bind(balanceField, balance, editing_ ? balanceText(record.openingBalance) : QString(),
                 [](Customer &edited, const QString &text) { edited.openingBalance = balanceOf(text); });
-    form_->setFieldShown(balanceField, !editing_ || record.openingBalance > 0);
+    form_->setFieldShown(balanceField, !editing_ || record.openingBalance > Money());
     // An update sends the contact data only: the branch of a customer being edited shows but does not
     // change.
     AppChoiceField *branch = form_->bindChoice(branchField,

@@ -35,11 +35,12 @@ public:
     RecordForm<Customer> *form() const { return form_; }
 
     // A balance as the field shows it: a decimal number with at least one decimal (150 -> "150.0").
-    static QString balanceText(double balance);
-    // The typed balance: a decimal number, blanks around it allowed; 0 for anything else.
-    static double balanceOf(const QString &text);
+    static QString balanceText(Money balance);
+    // The typed balance: an amount of whole cents, blanks around it allowed; 0 for anything else.
+    static Money balanceOf(const QString &text);
     // Whether the form takes a typed balance: nothing (no balance), or a decimal number of digits and
-    // at most one point, blanks around it allowed. No sign, grouping, currency sign or exponent.
+    // at most one point and at most two decimals past it (trailing zeros aside), blanks around it
+    // allowed. No sign, grouping, currency sign or exponent.
     static bool isBalanceText(const QString &text);
 
 private:

@@ -108,7 +108,7 @@ OpeningDebtFigures OpeningDebtFigures::of(const Customer &customer,
         figures.total = summary.totalDebit.amount;
         return figures;
     }
-    figures.unpaid = Money::fromNumber(customer.openingBalance).value_or(Money());
+    figures.unpaid = customer.openingBalance;
     figures.total = figures.unpaid;
     return figures;
 }
@@ -612,7 +612,7 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    QCoro::Task<bool> paying = provider->makePayment(customer_.id, payment.amount->toDouble(), date,
+    QCoro::Task<bool> paying = provider->makePayment(customer_.id, *payment.amount, date,
                                                      payment.accountId, payment.note);
     const bool done = co_await scope_(std::move(paying));
     if (done) {

@@ -258,7 +258,7 @@ void AddCommissionScreen::save() {
     form_->submit(
         [provider, product, task, amount] {
             return provider->addRate(product.value_or(0), rateTaskTypes().value(task.value_or(0)),
-                                     amount.value_or(Money()).toDouble());
+                                     amount.value_or(Money()));
         },
         {.successText = QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"),
          .failure =

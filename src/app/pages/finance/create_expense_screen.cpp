@@ -266,8 +266,8 @@ void CreateExpenseScreen::rebuildAccounts() {
     QList<AppChoiceField::Choice> choices;
     bool offered = false;
     for (const FinancialAccount &account : usable) {
-        choices.append({account.id, account.accountName + QStringLiteral(" ($") +
-                                        format::decimalNumber(account.currentBalance) + QStringLiteral(")")});
+        choices.append({account.id, account.accountName + QStringLiteral(" (") +
+                                        format::money(account.currentBalance) + QStringLiteral(")")});
         offered = offered || account.id == accountId_;
     }
     // An account the branch does not offer is not kept: the expense would be booked on an account

@@ -243,7 +243,7 @@ CollectionPanel *FinancialAccountsScreen::card(const FinancialAccount &account, 
         column->addWidget(number);
     }
     auto *balance =
-        kit::named(kit::plainLabel(QStringLiteral("$") + Money::of(account.currentBalance).text(), body),
+        kit::named(kit::plainLabel(format::money(account.currentBalance), body),
                    "account-balance");
     kit::styleLabel(balance, c.onSurface, kit::fontOfSize(26, 800));
     column->addWidget(balance);

@@ -243,7 +243,7 @@ void MoneyMovementForm::refresh() {
     for (const FinancialAccount &account : accounts) {
         if (!account.isActive)
             continue; // money moves only through an open account
-        const Money balance = Money::of(account.currentBalance);
+        const Money balance = account.currentBalance;
         sources.append({account.id, account.accountName + QStringLiteral(" ($") + balance.text() + u')'});
         targets.append({account.id, account.accountName});
     }

@@ -95,7 +95,7 @@ ReportRecord fabricSaleRecord(const QObject *context, const FabricSale &sale) {
     record.title = sale.inventoryName.value_or(appText(context, QStringLiteral("Dhar aan la garan")));
     record.subtitle = formatAppDateTime(context, sale.saleDate).value_or(sale.saleDate);
     record.icon = kitIcon(sale.isBranchTransfer() ? KitIcon::store : KitIcon::person);
-    record.chips = {RecordCardBadge{reportMoney(sale.totalAmount), QIcon(), BusinessTone::success}};
+    record.chips = {RecordCardBadge{format::money(sale.totalAmount), QIcon(), BusinessTone::success}};
     record.fields.append(
         {appText(context, QStringLiteral("Tirada")), reportQuantity(sale.yardsSold) + QStringLiteral(" Yd")});
     if (sale.isBranchTransfer())
@@ -436,7 +436,7 @@ void FabricSaleScreen::refreshHistoryView() {
     const std::optional<QString> error = sales->errorMessage();
     // The view stays: its header holds the summary and the filters; with an error it has no rows.
     model_->setRows(error ? QList<FabricSale>() : sales->sales());
-    revenue_->setValue(reportMoney(sales->totalRevenue()));
+    revenue_->setValue(format::money(sales->totalRevenue()));
     yardsSold_->setValue(QString::number(sales->totalYardsSold(), 'f', 1) + QStringLiteral(" Yd"));
     historyProgress_->setVisible(sales->isLoading());
     errorPanel_->setVisible(error.has_value());

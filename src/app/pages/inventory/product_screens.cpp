@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace {
 
@@ -30,16 +29,11 @@ const QString productCostField = QStringLiteral("consumables_cost");
 
 QIcon productPageIcon() { return kitIcon(KitIcon::store); }
 
-// The cost typed, as sent: 0 for an empty field; none when it is no finite number.
-std::optional<double> productCostOf(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// The cost typed, as sent: 0 for an empty field; none when it is no amount of whole cents.
+std::optional<Money> productCostOf(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return Money();
+    return Money::parseExact(text);
 }
 
 } // namespace
@@ -48,7 +42,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("productListScreen"));
     model_ = new RecordListModel<Product>(
         [this](const Product &product) {
-            const QString cost = QString::number(product.consumablesCost, 'f', 2);
+            const QString cost = product.consumablesCost.text();
             return RecordCard{
                 .title = product.name,
                 .avatarText = product.name.isEmpty() ? QStringLiteral("?") : product.name.left(1).toUpper(),
@@ -158,17 +152,17 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
                     .icon = kitIcon(KitIcon::money),
                     .hint = QStringLiteral("$ "),
                     .rule = [](const QString &text) -> std::optional<QString> {
-                        const std::optional<double> value = productCostOf(text);
+                        const std::optional<Money> value = productCostOf(text);
                         if (!value)
                             return QStringLiteral("Fadlan geli nambar sax ah.");
-                        if (*value < 0)
+                        if (*value < Money())
                             return QStringLiteral("Qiimuhu kama yaraan karo 0.");
                         return std::nullopt;
                     },
                     .helper = QStringLiteral("Qiyaasta qarashka ku baxaya halkii xabo (USD)"),
                     .inputHints = Qt::ImhFormattedNumbersOnly,
                     .objectName = QStringLiteral("product-cost")},
-                   product_ ? format::decimalNumber(product_->consumablesCost) : QString());
+                   product_ ? format::decimalNumber(product_->consumablesCost.toDouble()) : QString());
     if (product_) {
         active_ = kit::named(new QCheckBox, "product-active");
         active_->setChecked(product_->isActive);
@@ -205,7 +199,7 @@ void AddEditProductScreen::save() {
     if (!sessionOpenFor(this) || !provider)
         return;
     const QString name = form_->text(productNameField); // as typed
-    const double cost = productCostOf(form_->text(productCostField)).value_or(0);
+    const Money cost = productCostOf(form_->text(productCostField)).value_or(Money());
     const std::optional<qint64> id = product_ ? std::optional<qint64>(product_->id) : std::nullopt;
     const bool active = active_ && active_->isChecked();
     form_->submit(

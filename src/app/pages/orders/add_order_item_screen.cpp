@@ -142,9 +142,8 @@ private:
 } // namespace
 
 std::optional<QString> AddOrderItemScreen::priceError(const QString &text) {
-    bool ok = false;
-    const double price = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(price) || price < 0)
+    const std::optional<Money> price = Money::parseExact(text);
+    if (!price || *price < Money())
         return QStringLiteral("Qiimo sax ah geli");
     return std::nullopt;
 }
@@ -268,7 +267,8 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
                                           .hint = QStringLiteral("$ "),
                                           .rule = [](const QString &text) { return priceError(text); },
                                           .inputHints = Qt::ImhFormattedNumbersOnly},
-                                         args_.item ? format::decimalNumber(args_.item->price) : QString());
+                                         args_.item ? format::decimalNumber(args_.item->price.toDouble())
+                                                    : QString());
     AppTextField *quantity =
         form_->addText(orderItemQuantityField,
                        {.label = QStringLiteral("Tirada (Qty)"),
@@ -539,7 +539,7 @@ void AddOrderItemScreen::saveItem() {
     line.product = *selectedProduct_;
     const QString wearer = form_->text(orderItemWearerField);
     line.wearerName = wearer.isEmpty() ? std::nullopt : std::optional<QString>(wearer);
-    line.price = form_->text(orderItemPriceField).trimmed().toDouble();
+    line.price = Money::parseExact(form_->text(orderItemPriceField)).value_or(Money());
     line.quantity = form_->text(orderItemQuantityField).trimmed().toLongLong();
     const QString details = form_->text(orderItemDetailsField);
     line.details = details.isEmpty() ? std::nullopt : std::optional<QString>(details);

@@ -536,8 +536,7 @@ void CreateOrderScreen::refreshItems() {
                     false);
         addLine("orderItemAmount",
                 free ? appText(this, QStringLiteral("Bilaash"))
-                     : format::money(
-                           Money::product(static_cast<double>(item.quantity), item.price).value_or(Money())),
+                     : format::money(item.price * item.quantity),
                 c.primary, kit::font(TextStyle::labelLarge), false);
         if (item.isCustomerFabric)
             addLine("orderItemFabric", appText(this, QStringLiteral("Tolmo Bis (Customer Fabric)")),

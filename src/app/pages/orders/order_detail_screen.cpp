@@ -426,10 +426,10 @@ QWidget *OrderDetailScreen::buildInfoCard(QWidget *parent) {
         layout->addWidget(kit::divider(card));
         layout->addWidget(
             row(card, QStringLiteral("Wadarta ka hor qiimo-dhimista"), format::money(order.subtotal)));
-        if (order.discount > 0)
+        if (order.discount > Money())
             layout->addWidget(row(card, QStringLiteral("Qiimo-dhimis"),
                                   QLatin1Char('-') + format::money(order.discount), orderDetailGreen));
-        if (order.vatAmount > 0)
+        if (order.vatAmount > Money())
             layout->addWidget(row(card, QStringLiteral("Canshuurta (VAT)"),
                                   QLatin1Char('+') + format::money(order.vatAmount), orderDetailOrange));
         layout->addWidget(kit::divider(card));

@@ -1,5 +1,6 @@
 #include "pages/reports/cancelled_orders_report_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -114,7 +115,7 @@ void CancelledOrdersReportScreen::redrawData() {
     summary_->setVisible(shown && summary);
     if (summary) {
         count_->setValue(summary->totalCancelled);
-        lost_->setValue(reportMoney(summary->totalLostRevenue));
+        lost_->setValue(format::money(summary->totalLostRevenue));
     }
     model_->setRows(shown ? pager_->orders() : QList<CancelledOrder>());
     model_->refreshCards();

@@ -43,7 +43,7 @@ BestCustomersReportScreen::BestCustomersReportScreen(QWidget *parent)
         [](const BestCustomerRow &row) {
             return QList<RecordCardBadge>{
                 {QStringLiteral("#%1").arg(row.position + 1), QIcon(), BusinessTone::neutral},
-                {reportMoney(row.totalSpent), QIcon(), BusinessTone::primary}};
+                {format::money(row.totalSpent), QIcon(), BusinessTone::primary}};
         },
         1);
 }
@@ -55,7 +55,7 @@ DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
     addSummary(QStringLiteral("Wadarta Lacagaha Maqan"), [](const QList<DuePaymentRow> &rows) {
         Money total;
         for (const DuePaymentRow &row : rows)
-            total = total + Money::fromNumber(row.due).value_or(Money());
+            total = total + row.due;
         return format::money(total);
     });
     build(
@@ -66,7 +66,7 @@ DuePaymentsReportScreen::DuePaymentsReportScreen(QWidget *parent)
                                                       appText(this, QStringLiteral("Taleefan la'aan")))}}};
         },
         [](const DuePaymentRow &row) {
-            return QList<RecordCardBadge>{{reportMoney(row.due), QIcon(), BusinessTone::warning}};
+            return QList<RecordCardBadge>{{format::money(row.due), QIcon(), BusinessTone::warning}};
         },
         1);
 }
@@ -78,7 +78,7 @@ ExpensesByCategoryScreen::ExpensesByCategoryScreen(QWidget *parent)
     addSummary(QStringLiteral("Wadarta Guud ee Kharashka"), [](const QList<ExpenseCategoryRow> &rows) {
         Money total;
         for (const ExpenseCategoryRow &row : rows)
-            total = total + Money::fromNumber(row.totalAmount).value_or(Money());
+            total = total + row.totalAmount;
         return format::money(total);
     });
     build(
@@ -88,7 +88,7 @@ ExpensesByCategoryScreen::ExpensesByCategoryScreen(QWidget *parent)
                               .avatarIcon = reportIcon(ReportIcon::categories)};
         },
         [](const ExpenseCategoryRow &row) {
-            return QList<RecordCardBadge>{{reportMoney(row.totalAmount), QIcon(), BusinessTone::warning}};
+            return QList<RecordCardBadge>{{format::money(row.totalAmount), QIcon(), BusinessTone::warning}};
         },
         0);
 }

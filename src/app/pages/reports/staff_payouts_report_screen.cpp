@@ -1,5 +1,6 @@
 #include "pages/reports/staff_payouts_report_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -38,7 +39,7 @@ StaffPayoutsReportScreen::StaffPayoutsReportScreen(QWidget *parent) : ReportPage
         },
         [](const StaffPayoutRow &row) { return row.position; }, this);
     model_->setBadges([this](const StaffPayoutRow &row) {
-        return QList<RecordCardBadge>{{reportMoney(row.amount), QIcon(), BusinessTone::primary},
+        return QList<RecordCardBadge>{{format::money(row.amount), QIcon(), BusinessTone::primary},
                                       {row.expenseDay, QIcon(), BusinessTone::neutral},
                                       {appText(this, row.paymentMethod.value_or(QStringLiteral("Cash"))),
                                        QIcon(), BusinessTone::neutral},
@@ -77,7 +78,7 @@ void StaffPayoutsReportScreen::redrawData() {
     const StaffPayoutList list = shown && asked_ && reports && reports->staffPayouts()
                                      ? StaffPayoutList::fromJson(*reports->staffPayouts())
                                      : StaffPayoutList{};
-    kit::styleLabel(total_, c.onSurface, kit::fontOfSize(24, 800), reportMoney(list.totalPayouts));
+    kit::styleLabel(total_, c.onSurface, kit::fontOfSize(24, 800), format::money(list.totalPayouts));
     totalSection_->setVisible(shown);
     model_->setRows(list.rows);
     model_->refreshCards();

@@ -100,9 +100,13 @@ void SmsMethodTile::paintEvent(QPaintEvent *) {
                        kit::tinted(mark, 22, chosen ? colors.primary : ink, devicePixelRatioF()));
 }
 
-QString SmsCheckoutSheet::priceText(double price) { return dollars(Money::fromNumber(price)); }
-QString SmsCheckoutSheet::taxText(double price) { return dollars(Money::product(0.05, price)); }
-QString SmsCheckoutSheet::totalText(double price) { return dollars(Money::product(1.05, price)); }
+QString SmsCheckoutSheet::priceText(Money price) { return format::money(price); }
+QString SmsCheckoutSheet::taxText(Money price) {
+    return dollars(Money::product(QStringLiteral("0.05"), price.text()));
+}
+QString SmsCheckoutSheet::totalText(Money price) {
+    return dollars(Money::product(QStringLiteral("1.05"), price.text()));
+}
 
 SmsCheckoutSheet::SmsCheckoutSheet(SmsPackage package, QWidget *parent)
     : QWidget(parent), package_(std::move(package)) {
@@ -355,8 +359,8 @@ void SmsCheckoutSheet::refresh() {
     if (finance)
         for (const FinancialAccount &account : finance->getAccountsForBranch(branch_))
             if (account.isActive)
-                accountChoices.append({account.id, account.accountName + QStringLiteral(" ($") +
-                                                       format::plainNumber(account.currentBalance) + u')'});
+                accountChoices.append({account.id, account.accountName + QStringLiteral(" (") +
+                                                       format::money(account.currentBalance) + u')'});
     const bool nothingOffered = (!financeLoading && accountChoices.isEmpty()) ||
                                 (owner && !branchesLoading && branchChoices.isEmpty());
     QString noChoiceText = QStringLiteral("Dooro laan iyo xisaab sax ah.");

@@ -65,9 +65,9 @@ public:
     static SmsCheckoutSheet *open(QWidget *from, SmsPackage package);
 
     // Price, tax and total as shown: "$" and two decimals, each rounded by itself.
-    static QString priceText(double price);
-    static QString taxText(double price);
-    static QString totalText(double price);
+    static QString priceText(Money price);
+    static QString taxText(Money price);
+    static QString totalText(Money price);
 
     bool isPaying() const { return paying_; }
     std::optional<qint64> chosenBranch() const { return branch_; }

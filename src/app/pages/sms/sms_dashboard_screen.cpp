@@ -1,5 +1,6 @@
 #include "pages/sms/sms_dashboard_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_provider.h"
@@ -67,7 +68,6 @@ const TabSpec tabSpecs[] = {
     {"sms-history-tab", "Taariikhda SMS", sms_icons::history},
 };
 
-QString money(double dollars) { return QStringLiteral("$") + QString::number(dollars, 'f', 2); }
 
 QString beforeT(const QString &text) { return text.left(text.indexOf(u'T')); }
 
@@ -537,7 +537,7 @@ QWidget *SmsDashboardScreen::packagePanel(int row) {
     column->addWidget(boldLabel(body, package.name, TextStyle::titleLarge));
     column->addWidget(badgeRow(body, {{QString::number(package.smsCount) + QStringLiteral(" SMS"),
                                        sms_icons::sms(), BusinessTone::neutral},
-                                      {money(package.price), QIcon(), BusinessTone::primary}}));
+                                      {format::money(package.price), QIcon(), BusinessTone::primary}}));
     QPushButton *buy = kit::outlinedButton(appText(this, QStringLiteral("Iibso")), sms_icons::bag(), body);
     buy->setObjectName(QStringLiteral("sms-buy-package"));
     connect(buy, &QPushButton::clicked, this, [this, package] { openCheckout(package); });

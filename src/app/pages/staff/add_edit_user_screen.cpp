@@ -147,9 +147,16 @@ AddEditUserScreen::AddEditUserScreen(std::optional<User> user, QWidget *parent)
                    {.label = QStringLiteral("Mushaarka Go'an (Fixed Salary)"),
                     .icon = kitIcon(KitIcon::money),
                     .hint = QStringLiteral("0.00"),
+                    .rule = [](const QString &text) -> std::optional<QString> {
+                        if (!StaffBody::salaryOf(text))
+                            return QStringLiteral("Geli mushaar sax ah, tusaale 1500 ama 1500.50.");
+                        return std::nullopt;
+                    },
                     .inputHints = Qt::ImhFormattedNumbersOnly},
-                   editing && user_->fixedSalary > 0 ? QString::number(user_->fixedSalary, 'f', 2)
-                                                     : QString());
+                   // The stored salary as the service sent it: a salary that is no whole number of
+                   // cents shows as it is and is refused when saved, never rounded behind the owner's
+                   // back.
+                   editing ? user_->fixedSalaryText : QString());
     // A role or status the choices do not hold shows none chosen, passes and is kept.
     form_->addChoice(roleField,
                      {.label = QStringLiteral("Doorka Shaqaalaha"),

@@ -6,7 +6,9 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/finance/wallet_provider.h"
+#include "core/registry.h"
 #include "data/settings/user.h"
+#include "data/settings/user_provider.h"
 #include "pages/staff/staff_icons.h"
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
@@ -409,7 +411,7 @@ QWidget *StaffListScreen::rowSection(const StaffBalance &row, bool owner) {
     if (owner) {
         QPushButton *edit = kit::outlinedButton(pair("Sax", "Edit"), kitIcon(KitIcon::edit), body);
         edit->setObjectName(QStringLiteral("edit-staff-%1").arg(row.id));
-        connect(edit, &QPushButton::clicked, this, [this, row] { editUser(row); });
+        connect(edit, &QPushButton::clicked, this, [this, row] { scope_.launch(editUser(row)); });
         buttons->addWidget(edit);
     }
     QPushButton *statement =
@@ -443,17 +445,23 @@ QCoro::Task<> StaffListScreen::openAndReload(QWidget *page) {
     co_await loadData();
 }
 
-void StaffListScreen::editUser(const StaffBalance &row) {
-    QWidget *form = nullptr;
-    try {
-        form = PageCatalogue::make(pages::AddEditUser{User::fromStaffRow(*row.row)}, QStringLiteral("Sax"));
-    } catch (const std::exception &failure) {
-        showGlobalSnackBar(
-            composedText(QStringLiteral("Cilad xogta shaqaalaha: {v0}"), {QString::fromUtf8(failure.what())}),
-            true);
-        return;
+QCoro::Task<> StaffListScreen::editUser(StaffBalance row) {
+    Registry *registry = Registry::of(this);
+    UserProvider *users = registry ? registry->read<UserProvider>() : nullptr;
+    if (!users || openingEdit_)
+        co_return;
+    openingEdit_ = true;
+    QCoro::Task<UserProvider::UserRead> reading = users->fetchUser(row.id);
+    const UserProvider::UserRead read = co_await scope_(std::move(reading));
+    openingEdit_ = false;
+    if (!read.user) {
+        const QString failure = read.failure.isEmpty() ? QStringLiteral("Cilad ayaa dhacday.") : read.failure;
+        showGlobalSnackBar(composedText(QStringLiteral("Cilad xogta shaqaalaha: {v0}"), {failure}), true);
+        co_return;
     }
-    scope_.launch(openAndReload(form));
+    QWidget *form = PageCatalogue::make(pages::AddEditUser{*read.user}, QStringLiteral("Sax"));
+    QCoro::Task<> opened = openAndReload(form);
+    co_await std::move(opened);
 }
 
 QCoro::Task<> StaffListScreen::openStatement(StaffBalance row) {

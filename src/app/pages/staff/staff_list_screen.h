@@ -75,8 +75,10 @@ public:
     void setBranchFilter(std::optional<qint64> branchId);
     // The owner's branch sheet.
     QCoro::Task<> showBranchFilter();
-    // Opens the staff form for the row; a row that is no staff record says so in a toast.
-    void editUser(const StaffBalance &row);
+    // Reads the row's member in full (GET "/users/{id}": the balance row holds no sign-in name and no
+    // salary), then opens the staff form with that record; a failed read or a reply that is no staff
+    // record says so in a toast and opens nothing. One read at a time.
+    QCoro::Task<> editUser(StaffBalance row);
     // Opens the statement of the row's member; the list reloads when it closes.
     QCoro::Task<> openStatement(StaffBalance row);
     // The pay dialog for the row (the owner's).
@@ -118,6 +120,7 @@ private:
     bool boxBuilt_ = false;
     bool branchSet_ = false;
     bool isLoading_ = false;
+    bool openingEdit_ = false;
     int loadGeneration_ = 0;
     PageScope scope_;
 };

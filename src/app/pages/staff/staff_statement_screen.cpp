@@ -1,5 +1,6 @@
 #include "pages/staff/staff_statement_screen.h"
 
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
@@ -217,7 +218,7 @@ ReportRecord StaffStatementScreen::movementRecord(const WalletMovement &movement
     record.subtitle = formatAppDateTime(this, movement.createdAt).value_or(movement.createdAt);
     record.icon = movement.income ? staff_icons::incoming() : staff_icons::outgoing();
     record.chips = {
-        {(movement.income ? QStringLiteral("+") : QStringLiteral("-")) + reportMoney(movement.amount),
+        {(movement.income ? QStringLiteral("+") : QStringLiteral("-")) + format::money(movement.amount),
          QIcon(), movement.income ? BusinessTone::success : BusinessTone::warning}};
     return record;
 }
@@ -235,7 +236,7 @@ ReportRecord StaffStatementScreen::taskRecord(const WorkerTask &task) const {
          QStringLiteral("#") + (task.orderRef.isEmpty() ? QStringLiteral("—") : task.orderRef)},
         {appText(this, QStringLiteral("Shaqada")), type.isEmpty() ? QString() : appText(this, type)},
         {appText(this, QStringLiteral("Waqtiga")), task.time.value_or(QStringLiteral("—"))},
-        {appText(this, QStringLiteral("Lacagta")), reportMoney(task.cost)},
+        {appText(this, QStringLiteral("Lacagta")), format::money(task.cost)},
     };
     return record;
 }
@@ -258,10 +259,10 @@ void StaffStatementScreen::redraw() {
     WorkerWalletLog log;
     if (walletShown && wallet && wallet->workerLog())
         log = WorkerWalletLog::fromJson(*wallet->workerLog());
-    balance_->setValue(reportMoney(log.balance));
-    cutting_->setValue(reportMoney(log.cutting));
-    sewing_->setValue(reportMoney(log.sewing));
-    finishing_->setValue(reportMoney(log.finishing));
+    balance_->setValue(format::money(log.balance));
+    cutting_->setValue(format::money(log.cutting));
+    sewing_->setValue(format::money(log.sewing));
+    finishing_->setValue(format::money(log.finishing));
     if (auto *notice = walletSection_->findChild<FormNotice *>(QStringLiteral("staff-wallet-notice")))
         notice->setParams(
             {.message = appText(
@@ -285,7 +286,7 @@ void StaffStatementScreen::redraw() {
     if (stats.summary) {
         completed_->setValue(stats.summary->completed);
         pending_->setValue(stats.summary->pending);
-        earned_->setValue(reportMoney(stats.summary->earned));
+        earned_->setValue(format::money(stats.summary->earned));
     }
     tasksModel_->setRows(statsShown ? stats.tasks : QList<WorkerTask>());
 }

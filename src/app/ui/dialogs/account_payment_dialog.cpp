@@ -147,8 +147,8 @@ void AccountPaymentDialog::refresh() {
         for (const FinancialAccount &account : offered)
             if (account.isActive)
                 choices.append(
-                    {account.id, QStringLiteral("%1 ($%2)")
-                                     .arg(account.accountName, format::plainNumber(account.currentBalance))});
+                    {account.id, QStringLiteral("%1 (%2)")
+                                     .arg(account.accountName, format::money(account.currentBalance))});
     }
     if (AppChoiceField *accounts = accountField()) {
         form_->setChoices(accountName, choices, loading);

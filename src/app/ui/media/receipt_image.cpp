@@ -69,7 +69,7 @@ QString receiptDatePart(const QString &value) {
 
 QString receiptQuantity(qint64 quantity) { return QString::number(quantity); }
 
-QString receiptMoney(double amount) { return format::money(amount); }
+QString receiptMoney(Money amount) { return format::money(amount); }
 
 QImage readReceiptLogo() {
     QImageReader reader(receiptLogoAsset);
@@ -314,8 +314,8 @@ void ReceiptLayoutBuilder::garmentTable(const OrderGroup &order) {
             rowHeight += text(*item.wearerName, 64, r + rowHeight + 7, 380, 21, false, grey) + 7;
         const double cells[] = {
             text(receiptQuantity(item.quantity), 458, r, 74, 23, false, navy, Qt::AlignRight),
-            text(receiptMoney(item.price), 550, r, 130, 23, false, navy, Qt::AlignRight),
-            text(receiptMoney(item.price * static_cast<double>(item.quantity)), 700, r, 136, 23, true, navy,
+            text(format::money(item.price), 550, r, 130, 23, false, navy, Qt::AlignRight),
+            text(format::money(item.price * item.quantity), 700, r, 136, 23, true, navy,
                  Qt::AlignRight)};
         for (const double cell : cells)
             rowHeight = std::max(rowHeight, cell);
@@ -327,7 +327,7 @@ void ReceiptLayoutBuilder::garmentTable(const OrderGroup &order) {
 
 void ReceiptLayoutBuilder::moneyFigures(const OrderGroup &order) {
     using namespace receipt_colors;
-    const auto amount = [this](const QString &label, double value) {
+    const auto amount = [this](const QString &label, Money value) {
         const double labelHeight = text(label, 64, y_, 430, 24, false, grey);
         const double valueHeight = text(receiptMoney(value), 510, y_, 326, 25, true, navy, Qt::AlignRight);
         y_ += std::max(labelHeight, valueHeight) + 14;
@@ -354,11 +354,11 @@ void ReceiptLayoutBuilder::paidAndDueCards(const OrderGroup &order) {
     using namespace receipt_colors;
     struct Card {
         QString label;
-        double value;
+        Money value;
         QColor ground;
         QColor ink;
     };
-    const bool owes = order.due > 0;
+    const bool owes = order.due > Money();
     const Card cards[] = {{t("La bixiyay"), order.paid, paidGround, paidInk},
                           {t("Haraa"), order.due, owes ? dueGround : paidGround, owes ? dueInk : paidInk}};
     double cardHeight = 118;
