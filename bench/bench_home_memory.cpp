@@ -1,12 +1,15 @@
 // Memory at the home page with the promotion carousel in view: a cold process builds the program's
-// frame (MyApp) beside the seeded fake service in the same process, the demo owner signs in through
-// the sign-in page, the service's figures show, the home scrolls the carousel into view and the
+// frame (MyApp) and talks to the seeded fake service, which runs in a process of its own (the build's
+// fake_service, started once by this benchmark: none of its memory is counted), the demo owner signs in
+// through the sign-in page, the service's figures show, the home scrolls the carousel into view and the
 // pictures it shows are drawn; after a short settling time the process reads its resident memory
-// (VmRSS). The baseline is a cold process showing a minimal QMainWindow of the same size. Median of
-// several cold processes each, in MB. The offscreen platform unless the caller chose one.
+// (VmRSS). The baseline is a cold process showing a minimal QMainWindow of the same size. The processes
+// of the three kinds in turns; median of several cold processes each, in MB. The offscreen platform
+// unless the caller chose one.
 //
 //     bench_home_memory [runs]
-//     bench_home_memory --program | --program-hidden | --baseline   (one process; prints its figures)
+//     bench_home_memory --program | --program-hidden SERVICE | --baseline   (one process; prints its
+//                                                                           figures; SERVICE: its origin)
 //
 // "--program-hidden" does the same as "--program" but hides the carousel before it comes into view:
 // the difference between the two is what the carousel costs.
@@ -24,6 +27,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 
@@ -85,12 +89,9 @@ bool failed(const char *why) {
 }
 
 // The program: signed in, figures shown, the carousel scrolled into view (or hidden), settled.
-bool programAtHome(bool carouselHidden) {
+bool programAtHome(bool carouselHidden, const QString &service) {
     bench::prepareFreshStart();
-    fake::FakeService service;
-    service.listen();
-    AppConfig::overrideServiceBaseForTesting(service.origin());
-    fake::SeededService demo(service);
+    AppConfig::overrideServiceBaseForTesting(service);
 
     MyApp app;
     app.resize(1280, 720);
@@ -138,8 +139,8 @@ bool minimalWindow() {
 }
 
 // Starts this program again as one cold process and reads its figures (kB).
-Memory coldProcess(const QString &what) {
-    const std::optional<QByteArray> printed = bench::runSelf(what);
+Memory coldProcess(const QString &what, const QString &service) {
+    const std::optional<QByteArray> printed = bench::runSelf(what, {service});
     const QList<QByteArray> parts = printed ? printed->split(' ') : QList<QByteArray>();
     if (parts.size() != 3)
         return {};
@@ -172,20 +173,38 @@ int main(int argc, char *argv[]) {
         const QString what = args.at(1);
         bool ok = false;
         if (what == QStringLiteral("--program"))
-            ok = programAtHome(false);
+            ok = programAtHome(false, args.value(2));
         else if (what == QStringLiteral("--program-hidden"))
-            ok = programAtHome(true);
+            ok = programAtHome(true, args.value(2));
         else if (what == QStringLiteral("--baseline"))
             ok = minimalWindow();
         return ok ? 0 : 1;
     }
     const int runs = bench::countArgument(args, 1, 5);
+    // The seeded fake service in a process of its own, on a free port; its origin from what it prints.
+    QProcess fakeService;
+    fakeService.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fakeService.start(QString::fromUtf8(QUORVANE_FAKE_SERVICE),
+                      {QStringLiteral("--port"), QStringLiteral("0")});
+    QString service;
+    if (fakeService.waitForStarted() && fakeService.waitForReadyRead(20000)) {
+        const QString line = QString::fromUtf8(fakeService.readLine()).trimmed();
+        const qsizetype at = line.indexOf(QStringLiteral("http://"));
+        if (at >= 0 && line.endsWith(QStringLiteral("/api")))
+            service = line.mid(at, line.size() - at - 4);
+    }
+    if (service.isEmpty()) {
+        std::fprintf(stderr, "the fake service (%s) did not start\n", QUORVANE_FAKE_SERVICE);
+        return 1;
+    }
     Figures program, hidden, baseline;
     for (int i = 0; i < runs; ++i) {
-        program.add(coldProcess(QStringLiteral("--program")));
-        hidden.add(coldProcess(QStringLiteral("--program-hidden")));
-        baseline.add(coldProcess(QStringLiteral("--baseline")));
+        program.add(coldProcess(QStringLiteral("--program"), service));
+        hidden.add(coldProcess(QStringLiteral("--program-hidden"), service));
+        baseline.add(coldProcess(QStringLiteral("--baseline"), QString()));
     }
+    fakeService.terminate();
+    fakeService.waitForFinished(5000);
     if (program.failed || hidden.failed || baseline.failed)
         std::printf("a process did not reach its measuring point\n");
     std::printf("resident memory at the home page, carousel in view; median of %d cold processes (MB)\n",
@@ -196,6 +215,9 @@ int main(int argc, char *argv[]) {
     printRow("baseline", baseline);
     std::printf("baseline: a minimal QMainWindow of the same size; carousel hidden: the program with the "
                 "carousel hidden before it came into view\n");
-    std::printf("ratio %.2fx (goal 2.5x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    std::printf("ratio %.2fx (goal 2.0x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf("load average: %s\n", loadavg.readAll().trimmed().constData());
     return 0;
 }
