@@ -1,5 +1,6 @@
 #include "ui/lists/market_item_grid.h"
 
+#include "core/language_scope.h"
 #include "core/localization.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -165,6 +166,8 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
     kit::bindTheme(this, [this] {
         scaled_.clear();
         ground_ = QPixmap();
+        fonts_.reset();
+        titleLines_.clear();
         update();
     });
     relayout();
@@ -348,6 +351,8 @@ void MarketItemGrid::paintEvent(QPaintEvent *event) {
     const int count = model_ ? model_->rowCount() : 0;
     if (count == 0)
         return;
+    // The cards' texts are read in the page's language, looked up once for them all.
+    const LanguageScope language(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
@@ -385,19 +390,20 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const int pad = 10;
     const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,
                      card.bottom() - picture.bottom() - 8 - pad);
-    const QFont titleFont = kit::font(TextStyle::titleSmall, 700);
-    const QFontMetrics titleMetrics(titleFont);
+    const Fonts &fonts = cardFonts();
+    const QFont &titleFont = fonts.title;
+    const QFontMetrics &titleMetrics = fonts.titleMetrics;
     painter.setFont(titleFont);
     painter.setPen(c.primary);
     int y = text.top();
-    for (const QString &line : marketClampedLines(appText(this, view.title), titleFont, text.width(), 2)) {
+    for (const QString &line : titleLines(appText(this, view.title), text.width())) {
         painter.drawText(QRect(text.left(), y, text.width(), titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.height();
     }
     if (params_.showSeller) {
-        const QFont sellerFont = kit::font(TextStyle::bodySmall);
-        const QFontMetrics sellerMetrics(sellerFont);
+        const QFont &sellerFont = fonts.seller;
+        const QFontMetrics &sellerMetrics = fonts.sellerMetrics;
         painter.setFont(sellerFont);
         painter.setPen(c.onSurfaceVariant);
         const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
@@ -411,12 +417,11 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const QRect bottomText(text.left(), button.top(), (showButton ? button.left() - 8 : text.right()) - text.left(),
                            button.height());
     const QColor tone = marketHue(view.design ? MarketHue::darkBlue : MarketHue::lightBlue, this);
-    const QFont priceFont = kit::font(TextStyle::titleSmall, 800);
-    painter.setFont(priceFont);
+    painter.setFont(fonts.price);
     painter.setPen(tone);
     const QString bottom = appText(this, view.design ? QStringLiteral("Nashqad") : view.priceText);
     painter.drawText(bottomText, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(priceFont).elidedText(bottom, Qt::ElideRight, bottomText.width()));
+                     fonts.priceMetrics.elidedText(bottom, Qt::ElideRight, bottomText.width()));
     if (showButton) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(tone);
@@ -427,6 +432,31 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
         marketDrawIcon(painter, marketIcon(view.design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
                        iconRect, Qt::white);
     }
+}
+
+const MarketItemGrid::Fonts &MarketItemGrid::cardFonts() {
+    // Made again when the text scale changes (the fonts follow it).
+    const double scale = kit::textScale();
+    if (!fonts_ || fontsScale_ != scale) {
+        fonts_.emplace(kit::font(TextStyle::titleSmall, 700), kit::font(TextStyle::bodySmall),
+                       kit::font(TextStyle::titleSmall, 800));
+        fontsScale_ = scale;
+        titleLines_.clear();
+    }
+    return *fonts_;
+}
+
+const QStringList &MarketItemGrid::titleLines(const QString &title, int width) {
+    // The same titles are laid out again on every paint of their cards: each is broken into lines once
+    // per width.
+    const QString key = QString::number(width) + u'|' + title;
+    auto found = titleLines_.constFind(key);
+    if (found == titleLines_.constEnd()) {
+        if (titleLines_.size() > 512)
+            titleLines_.clear();
+        found = titleLines_.insert(key, marketClampedLines(title, cardFonts().title, width, 2));
+    }
+    return *found;
 }
 
 const QPixmap &MarketItemGrid::cardGround(const QSize &size) {
@@ -479,14 +509,18 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    const QString key = *url + u'|' + QString::number(area.width()) + u'x' + QString::number(area.height());
-    if (const QPixmap *ready = scaled_.object(key)) {
+    // Kept by address: every card of the grid has the same picture area (a new width or text scale
+    // makes it again).
+    if (const QPixmap *ready = scaled_.object(*url);
+        ready && ready->deviceIndependentSize().toSize() == area.size()) {
         painter.drawPixmap(area, *ready);
         return;
     }
-    const std::optional<QImage> image = NetworkImageLoader::shared().cached(QUrl(*url), pictureSide);
+    // Decoded on the loader's worker at the size of the picture's area (a step of sideFor), not larger.
+    const int side = std::min<int>(pictureSide, NetworkImageLoader::sideFor(area.size() * ratio));
+    const std::optional<QImage> image = NetworkImageLoader::shared().cached(QUrl(*url), side);
     if (!image) {
-        requestPicture(*url);
+        requestPicture(*url, side);
         return;
     }
     // Covers the area, from its top centre, cut to the card's rounded top once here rather than
@@ -507,16 +541,15 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
     auto *pixmap = new QPixmap(QPixmap::fromImage(std::move(cut)));
     pixmap->setDevicePixelRatio(ratio);
     painter.drawPixmap(area, *pixmap);
-    scaled_.insert(key, pixmap);
+    scaled_.insert(*url, pixmap);
 }
 
-void MarketItemGrid::requestPicture(const QString &url) {
+void MarketItemGrid::requestPicture(const QString &url, int side) {
     if (loading_.contains(url))
         return;
     loading_.insert(url);
-    [](QPointer<MarketItemGrid> self, QString address) -> QCoro::Task<> {
-        QCoro::Task<std::optional<QImage>> loading =
-            NetworkImageLoader::shared().load(QUrl(address), pictureSide);
+    [](QPointer<MarketItemGrid> self, QString address, int side) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QImage>> loading = NetworkImageLoader::shared().load(QUrl(address), side);
         const std::optional<QImage> image = co_await std::move(loading);
         if (!self)
             co_return;
@@ -524,5 +557,5 @@ void MarketItemGrid::requestPicture(const QString &url) {
         if (!image)
             self->failed_.insert(address);
         self->update();
-    }(QPointer<MarketItemGrid>(this), url);
+    }(QPointer<MarketItemGrid>(this), url, side);
 }
