@@ -28,9 +28,11 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QSet>
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -46,12 +48,35 @@ void runEventsFor(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed.
+// The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed; and
+// the shared objects it has mapped.
 struct Memory {
     double rss = -1;
     double anon = -1;
     double file = -1;
+    double libraries = -1;
 };
+
+// The shared objects mapped into this process (with QUORVANE_BENCH_LIBRARIES set, their names go to
+// the standard error, to compare the program's with the baseline's).
+int sharedObjects() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> seen;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            seen.insert(line.mid(slash));
+    }
+    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_LIBRARIES")) {
+        QList<QByteArray> names = seen.values();
+        std::sort(names.begin(), names.end());
+        for (const QByteArray &name : names)
+            std::fprintf(stderr, "%s\n", name.constData());
+    }
+    return static_cast<int>(seen.size());
+}
 
 Memory readMemory() {
     Memory memory;
@@ -123,7 +148,7 @@ bool programAtHome(bool carouselHidden, const QString &service) {
             return failed("the carousel left the view");
     }
     const Memory memory = readMemory();
-    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    std::printf("%.0f %.0f %.0f %d\n", memory.rss, memory.anon, memory.file, sharedObjects());
     return memory.rss > 0;
 }
 
@@ -134,7 +159,7 @@ bool minimalWindow() {
     window.show();
     runEventsFor(settleMs);
     const Memory memory = readMemory();
-    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    std::printf("%.0f %.0f %.0f %d\n", memory.rss, memory.anon, memory.file, sharedObjects());
     return memory.rss > 0;
 }
 
@@ -142,25 +167,26 @@ bool minimalWindow() {
 Memory coldProcess(const QString &what, const QString &service) {
     const std::optional<QByteArray> printed = bench::runSelf(what, {service});
     const QList<QByteArray> parts = printed ? printed->split(' ') : QList<QByteArray>();
-    if (parts.size() != 3)
+    if (parts.size() != 4)
         return {};
-    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble()};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(), parts.at(3).toDouble()};
 }
 
 struct Figures {
-    std::vector<double> rss, anon, file;
+    std::vector<double> rss, anon, file, libraries;
     bool failed = false;
     void add(const Memory &m) {
         failed = failed || m.rss < 0;
         rss.push_back(m.rss / 1024);
         anon.push_back(m.anon / 1024);
         file.push_back(m.file / 1024);
+        libraries.push_back(m.libraries);
     }
 };
 
 void printRow(const char *name, const Figures &f) {
-    std::printf("%-16s %8.1f %8.1f %8.1f\n", name, bench::median(f.rss), bench::median(f.anon),
-                bench::median(f.file));
+    std::printf("%-16s %8.1f %8.1f %8.1f %8.0f\n", name, bench::median(f.rss), bench::median(f.anon),
+                bench::median(f.file), bench::median(f.libraries));
 }
 
 } // namespace
@@ -209,7 +235,7 @@ int main(int argc, char *argv[]) {
         std::printf("a process did not reach its measuring point\n");
     std::printf("resident memory at the home page, carousel in view; median of %d cold processes (MB)\n",
                 runs);
-    std::printf("%-16s %8s %8s %8s\n", "", "VmRSS", "anon", "file");
+    std::printf("%-16s %8s %8s %8s %8s\n", "", "VmRSS", "anon", "file", "objects");
     printRow("program", program);
     printRow("carousel hidden", hidden);
     printRow("baseline", baseline);
