@@ -1,6 +1,8 @@
 // The market's item grid at 2,000 items, as the market home holds it: the grid (its model of item
 // records and its painted cards) inside a scroll area 1100 x 800 (four columns), filled page by page
-// (15 items a page, as the service sends them) with the event loop run after each page; then one
+// (15 items a page, as the service sends them: each page merged into a PagedList as the marketplace
+// holder does, whose rows and revision the model takes as the market home gives them) with the event
+// loop run after each page; then one
 // paint of the cards on screen and one scroll step (72 px) with its paint. Beside it, in the same run,
 // a plain QListView in icon mode with the same cell size whose delegate draws, per cell, a picture (one
 // pixmap of the picture area's size), the title and the price, filled by the same pages. The two sides
@@ -12,6 +14,7 @@
 //     bench_market_grid [items] [pairs]
 #include "bench_support.h"
 #include "core/json_value.h"
+#include "core/paged_list.h"
 #include "data/marketplace/market_item.h"
 #include "ui/lists/market_item_grid.h"
 
@@ -102,6 +105,20 @@ void measureGrid(const QList<MarketItem> &items, bool kept, Figures &figures) {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     MarketItemModel model;
+    // The holder's list: each page read from memory at once, merged as a service page is.
+    const int lastPage = static_cast<int>((items.size() + pageSize - 1) / pageSize);
+    PagedList<MarketItem> paged(
+        [&items, lastPage](int page, std::shared_ptr<ApiCancellation>) -> QCoro::Task<Page<MarketItem>> {
+            Page<MarketItem> answer;
+            answer.items = items.mid((page - 1) * pageSize, pageSize);
+            answer.currentPage = page;
+            answer.lastPage = lastPage;
+            co_return answer;
+        },
+        [](const MarketItem &row) { return row.id.integer().value_or(0); });
+    // The market home takes the holder's rows on every notice.
+    QObject::connect(&paged, &PagedListBase::changed,
+                     [&] { model.setRows(paged.items(), paged.rowsRevision()); });
     auto *grid = new MarketItemGrid({}, &model, column);
     layout->addWidget(grid);
     layout->addStretch(1);
@@ -111,8 +128,10 @@ void measureGrid(const QList<MarketItem> &items, bool kept, Figures &figures) {
     double blocked = 0;
     const double fill = timeMs([&] {
         LoopProbe probe;
-        for (qsizetype to = pageSize; to < items.size() + pageSize; to += pageSize) {
-            model.setRows(items.mid(0, std::min<qsizetype>(to, items.size())));
+        paged.reload();
+        QCoreApplication::processEvents();
+        while (paged.items().size() < items.size()) {
+            paged.loadMore();
             QCoreApplication::processEvents();
         }
         blocked = probe.longestMs();
