@@ -30,7 +30,6 @@ public:
     int currentRow() const;
     // Lays the rows out now when a change of rows left it pending (the scroll range is then current).
     void layoutNow() { executeDelayedItemsLayout(); }
-    void doItemsLayout() override;
     // The menu button of a row, in global coordinates (where its menu opens).
     QPoint menuAnchor(int row) const;
     // Widgets that scroll with the rows, above the first and under the last; the view takes them
@@ -47,6 +46,7 @@ signals:
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void doItemsLayout() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
