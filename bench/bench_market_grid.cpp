@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -98,6 +99,24 @@ private:
     qint64 longest_ = 0;
 };
 
+// Counts the paint events a widget receives while `counting`.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    qint64 pixels = 0;
+    bool counting = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (counting && event->type() == QEvent::Paint) {
+            ++paints;
+            const QRect rect = static_cast<QPaintEvent *>(event)->rect();
+            pixels += qint64(rect.width()) * rect.height();
+        }
+        return false;
+    }
+};
+
 void measureGrid(const QList<MarketItem> &items, bool kept, Figures &figures) {
     auto area = bench::shownView<QScrollArea>(viewSize);
     area->setWidgetResizable(true);
@@ -125,6 +144,10 @@ void measureGrid(const QList<MarketItem> &items, bool kept, Figures &figures) {
     area->setWidget(column);
     grid->setReferenceWidth(area->viewport()->width());
     QCoreApplication::processEvents();
+    PaintCounter gridPaints, columnPaints;
+    grid->installEventFilter(&gridPaints);
+    column->installEventFilter(&columnPaints);
+    gridPaints.counting = columnPaints.counting = true;
     double blocked = 0;
     const double fill = timeMs([&] {
         LoopProbe probe;
@@ -136,6 +159,11 @@ void measureGrid(const QList<MarketItem> &items, bool kept, Figures &figures) {
         }
         blocked = probe.longestMs();
     });
+    gridPaints.counting = columnPaints.counting = false;
+    if (!kept)
+        std::printf("while filling: the grid painted %d times (%lld px), its column %d times (%lld px)\n",
+                    gridPaints.paints, static_cast<long long>(gridPaints.pixels), columnPaints.paints,
+                    static_cast<long long>(columnPaints.pixels));
     paintArea(area.get()); // the first paint tints the icons once
     const double paint = timeMs([&] { paintArea(area.get()); });
     QScrollBar *bar = area->verticalScrollBar();

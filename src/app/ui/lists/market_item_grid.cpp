@@ -168,6 +168,8 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
         ground_ = QPixmap();
         fonts_.reset();
         titleLines_.clear();
+        elided_.clear();
+        stamps_.clear();
         update();
     });
     relayout();
@@ -275,6 +277,12 @@ std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) co
 }
 
 bool MarketItemGrid::event(QEvent *event) {
+    // The container the grid grows in (a page's column in its scroll area) grows with each page
+    // appended: with static contents it paints only the part added, not again all that is in view
+    // (the cards above would be painted again for every page). It paints nothing of its own that
+    // depends on its size.
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Polish) && parentWidget())
+        parentWidget()->setAttribute(Qt::WA_StaticContents);
     if (event->type() == QEvent::ToolTip && hearts_ && model_) {
         const QPoint point = static_cast<QHelpEvent *>(event)->pos();
         const int count = model_->rowCount();
@@ -383,9 +391,11 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const int pictureHeight = card.height() * 5 / 9;
     const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
     paintPicture(painter, picture, card.height(), view.pictureUrl);
-    if (hearts_)
-        MarketFavoriteHearts::paint(painter, cornerRect(index), this, hearts_->isFavorite(item),
-                                    hearts_->isEnabled(item), index == hoveredHeart_);
+    if (hearts_) {
+        const QRect corner = cornerRect(index);
+        painter.drawPixmap(corner.topLeft(), heartPixmap(corner.size(), hearts_->isFavorite(item),
+                                                         hearts_->isEnabled(item), index == hoveredHeart_));
+    }
 
     const int pad = 10;
     const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,
@@ -408,8 +418,7 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
         painter.setPen(c.onSurfaceVariant);
         const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
         painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         sellerMetrics.elidedText(seller, Qt::ElideRight, text.width()));
+                         Qt::AlignLeft | Qt::AlignVCenter, elided(u's', seller, sellerMetrics, text.width()));
     }
 
     const QRect button = buttonRect(index);
@@ -421,17 +430,9 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     painter.setPen(tone);
     const QString bottom = appText(this, view.design ? QStringLiteral("Nashqad") : view.priceText);
     painter.drawText(bottomText, Qt::AlignLeft | Qt::AlignVCenter,
-                     fonts.priceMetrics.elidedText(bottom, Qt::ElideRight, bottomText.width()));
-    if (showButton) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tone);
-        painter.drawEllipse(button);
-        const int iconSize = 20;
-        const QRect iconRect(button.center().x() - iconSize / 2 + 1, button.center().y() - iconSize / 2 + 1,
-                             iconSize, iconSize);
-        marketDrawIcon(painter, marketIcon(view.design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
-                       iconRect, Qt::white);
-    }
+                     elided(u'p', bottom, fonts.priceMetrics, bottomText.width()));
+    if (showButton)
+        painter.drawPixmap(button.topLeft(), buttonPixmap(button.size(), view.design, tone));
 }
 
 const MarketItemGrid::Fonts &MarketItemGrid::cardFonts() {
@@ -442,6 +443,7 @@ const MarketItemGrid::Fonts &MarketItemGrid::cardFonts() {
                        kit::font(TextStyle::titleSmall, 800));
         fontsScale_ = scale;
         titleLines_.clear();
+        elided_.clear();
     }
     return *fonts_;
 }
@@ -457,6 +459,73 @@ const QStringList &MarketItemGrid::titleLines(const QString &title, int width) {
         found = titleLines_.insert(key, marketClampedLines(title, cardFonts().title, width, 2));
     }
     return *found;
+}
+
+const QString &MarketItemGrid::elided(QChar kind, const QString &text, const QFontMetrics &metrics,
+                                      int width) {
+    // A few texts (sellers, prices) on every card: each is cut to the width once.
+    const QString key = kind + QString::number(width) + u'|' + text;
+    auto found = elided_.constFind(key);
+    if (found == elided_.constEnd()) {
+        if (elided_.size() > 1024)
+            elided_.clear();
+        found = elided_.insert(key, metrics.elidedText(text, Qt::ElideRight, width));
+    }
+    return *found;
+}
+
+const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, const QColor &tone) {
+    // The round button of every card, drawn once per look.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(design)
+                            .arg(tone.rgba())
+                            .arg(ratio)
+                            .arg(size.width())
+                            .arg(size.height());
+    auto found = stamps_.find(key);
+    if (found != stamps_.end())
+        return *found;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect button(QPoint(0, 0), size);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tone);
+        painter.drawEllipse(button);
+        const int iconSize = 20;
+        const QRect iconRect(button.center().x() - iconSize / 2 + 1, button.center().y() - iconSize / 2 + 1,
+                             iconSize, iconSize);
+        marketDrawIcon(painter, marketIcon(design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
+                       iconRect, Qt::white);
+    }
+    return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
+}
+
+const QPixmap &MarketItemGrid::heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered) {
+    // The heart in every card's corner, drawn once per state.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("heart|%1%2%3|%4|%5x%6")
+                            .arg(favorite)
+                            .arg(enabled)
+                            .arg(hovered)
+                            .arg(ratio)
+                            .arg(size.width())
+                            .arg(size.height());
+    auto found = stamps_.find(key);
+    if (found != stamps_.end())
+        return *found;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        MarketFavoriteHearts::paint(painter, QRect(QPoint(0, 0), size), this, favorite, enabled, hovered);
+    }
+    return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
 }
 
 const QPixmap &MarketItemGrid::cardGround(const QSize &size) {

@@ -171,6 +171,11 @@ private:
     const Fonts &cardFonts();
     // A title on at most two lines of `width`, the last cut with an ellipsis (kept per title and width).
     const QStringList &titleLines(const QString &title, int width);
+    // `text` cut with an ellipsis to `width` (kept per kind of text, width and text).
+    const QString &elided(QChar kind, const QString &text, const QFontMetrics &metrics, int width);
+    // The card's round button and its corner heart, each drawn once per look and kept.
+    const QPixmap &buttonPixmap(const QSize &size, bool design, const QColor &tone);
+    const QPixmap &heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered);
 
     Params params_;
     QPointer<MarketItemModel> model_;
@@ -187,4 +192,6 @@ private:
     std::optional<Fonts> fonts_;
     double fontsScale_ = 0;
     QHash<QString, QStringList> titleLines_;
+    QHash<QString, QString> elided_;
+    QHash<QString, QPixmap> stamps_; // buttons and hearts, few: cleared with the theme
 };
