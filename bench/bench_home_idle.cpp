@@ -108,8 +108,10 @@ bool programAtHome() {
         return failed("the carousel did not turn");
     EventCounter counter;
     qApp->installEventFilter(&counter);
+    // A turn is a tick of the carousel's timer (its index changes several times in one turn: each page
+    // passed on the way back to the first).
     int turns = 0;
-    QObject::connect(carousel, &MarketPromoCarousel::currentIndexChanged, carousel, [&turns] { ++turns; });
+    QObject::connect(carousel->timer(), &QTimer::timeout, carousel, [&turns] { ++turns; });
     const double used = idleSpan(counter, idleMs);
     if (!carousel->isInView())
         return failed("the carousel left the view");
