@@ -229,44 +229,6 @@ private slots:
         QCOMPARE(home.requests(), 1);
     }
 
-    // While the first figures load, the page shows its loading body and builds the figures' body
-    // behind it; the figures are filled into that body when they come (the cards are the ones built).
-    void theFiguresAreFilledIntoTheBodyBuiltWhileTheyLoad() {
-        testing::AppFixture fx({1280, 700});
-        QVERIFY(fx.show());
-        QVERIFY(fx.signIn(SeededService::ownerPhone()));
-        const auto gate = std::make_shared<fake::AnswerGate>();
-        const fake::SeededService *demo = fx.demo.get();
-        fx.service.setFallback([demo, gate](const fake::Request &request) {
-            Response answer = demo->routes().answer(request, demo->state().callerOf(request));
-            return request.path == QStringLiteral("/dashboard") ? answer.heldBy(gate) : answer;
-        });
-        Home home(fx, false);
-        QTRY_COMPARE(gate->heldCount(), 1);
-        QTRY_VERIFY(home.page()->findChild<QWidget *>(QStringLiteral("businessFigures")));
-        const QPointer<QWidget> built = home.page()->findChild<QWidget *>(QStringLiteral("businessFigures"));
-        QVERIFY(built->isHidden());
-        QVERIFY(!shown<QWidget>(home.page(), QStringLiteral("dashboardLoading")).isEmpty());
-        QVERIFY(shown<StatCard>(home.page(), QStringLiteral("statCard")).isEmpty());
-        const QList<QPointer<StatCard>> cards = [&] {
-            QList<QPointer<StatCard>> held;
-            for (StatCard *card : built->findChildren<StatCard *>())
-                held << card;
-            return held;
-        }();
-        QCOMPARE(cards.size(), 4);
-
-        gate->release();
-        QVERIFY(home.loaded());
-        QVERIFY(testing::closeTutorialInvitation(fx.navigator));
-        QCOMPARE(shown<QWidget>(home.page(), QStringLiteral("businessFigures")),
-                 QList<QWidget *>{built.data()});
-        QCOMPARE(statValues(home.page()).mid(0, 2), (QStringList{"7", "3"}));
-        for (const QPointer<StatCard> &card : cards)
-            QVERIFY(card && !card->isHidden());
-        QCOMPARE(home.page()->figuresMark(), cards.first().data());
-    }
-
     // System back while the content navigator can go back pops it, not the home; closing the
     // upcoming-orders page reloads the figures.
     void backPopsTheContentNavigatorAndViewAllReloads() {

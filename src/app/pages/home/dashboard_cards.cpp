@@ -164,11 +164,6 @@ StatCard::StatCard(Params params, QWidget *parent) : QWidget(parent), params_(st
 }
 
 QString StatCard::value() const { return value_->text(); }
-
-void StatCard::setValue(const QString &value) {
-    params_.value = value;
-    value_->setText(value);
-}
 QString StatCard::label() const { return label_->text(); }
 
 void StatCard::refresh() {

@@ -53,8 +53,6 @@ public:
     };
     StatCard(Params params, QWidget *parent = nullptr);
     QString value() const;
-    // The figure shown, filled into a card built before it was known.
-    void setValue(const QString &value);
     QString label() const;
 
 protected:

@@ -366,14 +366,10 @@ void DashboardPage::refreshBody() {
         next = buildWorker(data.figures.value_or(DashboardFigures::absent()), host);
         break;
     case BodyKind::business:
-        next = takePrepared(data, language);
-        if (!next)
-            next = buildBusiness(data, host);
+        next = buildBusiness(data, host);
         break;
     }
     kit::replaceWidgets(bodyLayout_, 0, body_, {next});
-    if (kind == BodyKind::loading && !isProductionWorker() && !prepared_)
-        QTimer::singleShot(0, this, &DashboardPage::prepareBusiness);
     if (kind == BodyKind::error)
         figuresMark_ = next;
     else if (kind == BodyKind::loading)
@@ -381,43 +377,6 @@ void DashboardPage::refreshBody() {
     else
         figuresMark_ = next->findChild<QWidget *>(kind == BodyKind::worker ? QStringLiteral("workerCard")
                                                                            : QStringLiteral("statCard"));
-}
-
-void DashboardPage::prepareBusiness() {
-    const DashboardProvider *figures = figures_;
-    if (prepared_ || !figures || !figures->isLoading() || shownData().figures || isProductionWorker())
-        return;
-    QWidget *host = bodyLayout_->parentWidget();
-    QWidget *body = buildBusiness(DashboardData{}, host);
-    body->hide();
-    body->ensurePolished();
-    for (QWidget *child : body->findChildren<QWidget *>())
-        child->ensurePolished();
-    prepared_ = body;
-    preparedLanguage_ = currentLanguage(this);
-}
-
-QWidget *DashboardPage::takePrepared(const DashboardData &data, const QString &language) {
-    QWidget *body = prepared_;
-    prepared_ = nullptr;
-    if (!body)
-        return nullptr;
-    const QList<StatCard *> cards = body->findChildren<StatCard *>();
-    auto *urgent = body->findChild<QWidget *>(QStringLiteral("urgentOrders"));
-    if (preparedLanguage_ != language || cards.size() != 4 || !urgent || !body->layout()) {
-        body->deleteLater();
-        return nullptr;
-    }
-    // The figures in the order buildBusiness puts their cards.
-    const DashboardFigures stats = data.figures.value_or(DashboardFigures::absent());
-    const QString values[] = {stats.inProgressOrders, stats.readyForPickupOrders, stats.totalCustomers,
-                              stats.totalDueAmount};
-    for (int i = 0; i < 4; ++i)
-        cards.at(i)->setValue(values[i]);
-    QWidget *orders = buildUrgentOrders(data, body);
-    delete body->layout()->replaceWidget(urgent, orders);
-    delete urgent;
-    return body;
 }
 
 QWidget *DashboardPage::buildWorker(const DashboardFigures &stats, QWidget *parent) {

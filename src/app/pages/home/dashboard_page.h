@@ -81,11 +81,6 @@ private:
     QWidget *buildWorker(const DashboardFigures &stats, QWidget *parent);
     QWidget *buildBusiness(const DashboardData &data, QWidget *parent);
     QWidget *buildUrgentOrders(const DashboardData &data, QWidget *parent);
-    // While the first figures load: the business body built ahead, hidden, for the figures to be filled
-    // into when they come (the cards need not be built and styled after the answer).
-    void prepareBusiness();
-    // The prepared body with `data` filled in; null when none was prepared for the language shown.
-    QWidget *takePrepared(const DashboardData &data, const QString &language);
     QString displayName() const;
     bool isProductionWorker() const;
     // The figures shown: the holder's reply when it belongs to the session's token.
@@ -112,8 +107,6 @@ private:
     QList<QPointer<QWidget>> body_; // the one body shown
     QPointer<QWidget> figuresMark_;
     QString bodyKey_;
-    QPointer<QWidget> prepared_;
-    QString preparedLanguage_;
     MarketPromoCarousel *carousel_;
     QShortcut *refreshShortcut_;
     QPointer<QWidget> drawerLayer_;
