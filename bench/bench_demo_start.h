@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -95,12 +96,14 @@ inline LoginScreen *typeDemoOwner(QWidget *root) {
     return login;
 }
 
-// Runs this benchmark again as a cold process with `argument`; what it printed, none when it failed.
-inline std::optional<QByteArray> runSelf(const QString &argument) {
+// Runs this benchmark again as a cold process with `argument` (and `more`); what it printed, none when it
+// failed. It is given a minute, and longer by what `more` says it runs for (a span in ms, last).
+inline std::optional<QByteArray> runSelf(const QString &argument, const QStringList &more = {}) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {argument});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+    child.start(QCoreApplication::applicationFilePath(), QStringList{argument} + more);
+    const int extraMs = more.isEmpty() ? 0 : std::max(0, more.constLast().toInt());
+    if (!child.waitForFinished(60000 + extraMs) || child.exitCode() != 0)
         return std::nullopt;
     return child.readAllStandardOutput().trimmed();
 }

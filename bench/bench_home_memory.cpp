@@ -1,12 +1,15 @@
 // Memory at the home page with the promotion carousel in view: a cold process builds the program's
-// frame (MyApp) beside the seeded fake service in the same process, the demo owner signs in through
-// the sign-in page, the service's figures show, the home scrolls the carousel into view and the
+// frame (MyApp) and talks to the seeded fake service, which runs in a process of its own (the build's
+// fake_service, started once by this benchmark: none of its memory is counted), the demo owner signs in
+// through the sign-in page, the service's figures show, the home scrolls the carousel into view and the
 // pictures it shows are drawn; after a short settling time the process reads its resident memory
-// (VmRSS). The baseline is a cold process showing a minimal QMainWindow of the same size. Median of
-// several cold processes each, in MB. The offscreen platform unless the caller chose one.
+// (VmRSS). The baseline is a cold process showing a minimal QMainWindow of the same size. The processes
+// of the three kinds in turns; median of several cold processes each, in MB. The offscreen platform
+// unless the caller chose one.
 //
 //     bench_home_memory [runs]
-//     bench_home_memory --program | --program-hidden | --baseline   (one process; prints its figures)
+//     bench_home_memory --program | --program-hidden SERVICE | --baseline   (one process; prints its
+//                                                                           figures; SERVICE: its origin)
 //
 // "--program-hidden" does the same as "--program" but hides the carousel before it comes into view:
 // the difference between the two is what the carousel costs.
@@ -24,9 +27,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QProcess>
+#include <QSet>
 #include <QScrollArea>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -42,12 +48,35 @@ void runEventsFor(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed.
+// The process's memory from /proc/self/status, in kB: resident, of it anonymous and file-backed; and
+// the shared objects it has mapped.
 struct Memory {
     double rss = -1;
     double anon = -1;
     double file = -1;
+    double libraries = -1;
 };
+
+// The shared objects mapped into this process (with QUORVANE_BENCH_LIBRARIES set, their names go to
+// the standard error, to compare the program's with the baseline's).
+int sharedObjects() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> seen;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            seen.insert(line.mid(slash));
+    }
+    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_LIBRARIES")) {
+        QList<QByteArray> names = seen.values();
+        std::sort(names.begin(), names.end());
+        for (const QByteArray &name : names)
+            std::fprintf(stderr, "%s\n", name.constData());
+    }
+    return static_cast<int>(seen.size());
+}
 
 Memory readMemory() {
     Memory memory;
@@ -85,12 +114,9 @@ bool failed(const char *why) {
 }
 
 // The program: signed in, figures shown, the carousel scrolled into view (or hidden), settled.
-bool programAtHome(bool carouselHidden) {
+bool programAtHome(bool carouselHidden, const QString &service) {
     bench::prepareFreshStart();
-    fake::FakeService service;
-    service.listen();
-    AppConfig::overrideServiceBaseForTesting(service.origin());
-    fake::SeededService demo(service);
+    AppConfig::overrideServiceBaseForTesting(service);
 
     MyApp app;
     app.resize(1280, 720);
@@ -122,7 +148,7 @@ bool programAtHome(bool carouselHidden) {
             return failed("the carousel left the view");
     }
     const Memory memory = readMemory();
-    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    std::printf("%.0f %.0f %.0f %d\n", memory.rss, memory.anon, memory.file, sharedObjects());
     return memory.rss > 0;
 }
 
@@ -133,33 +159,34 @@ bool minimalWindow() {
     window.show();
     runEventsFor(settleMs);
     const Memory memory = readMemory();
-    std::printf("%.0f %.0f %.0f\n", memory.rss, memory.anon, memory.file);
+    std::printf("%.0f %.0f %.0f %d\n", memory.rss, memory.anon, memory.file, sharedObjects());
     return memory.rss > 0;
 }
 
 // Starts this program again as one cold process and reads its figures (kB).
-Memory coldProcess(const QString &what) {
-    const std::optional<QByteArray> printed = bench::runSelf(what);
+Memory coldProcess(const QString &what, const QString &service) {
+    const std::optional<QByteArray> printed = bench::runSelf(what, {service});
     const QList<QByteArray> parts = printed ? printed->split(' ') : QList<QByteArray>();
-    if (parts.size() != 3)
+    if (parts.size() != 4)
         return {};
-    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble()};
+    return {parts.at(0).toDouble(), parts.at(1).toDouble(), parts.at(2).toDouble(), parts.at(3).toDouble()};
 }
 
 struct Figures {
-    std::vector<double> rss, anon, file;
+    std::vector<double> rss, anon, file, libraries;
     bool failed = false;
     void add(const Memory &m) {
         failed = failed || m.rss < 0;
         rss.push_back(m.rss / 1024);
         anon.push_back(m.anon / 1024);
         file.push_back(m.file / 1024);
+        libraries.push_back(m.libraries);
     }
 };
 
 void printRow(const char *name, const Figures &f) {
-    std::printf("%-16s %8.1f %8.1f %8.1f\n", name, bench::median(f.rss), bench::median(f.anon),
-                bench::median(f.file));
+    std::printf("%-16s %8.1f %8.1f %8.1f %8.0f\n", name, bench::median(f.rss), bench::median(f.anon),
+                bench::median(f.file), bench::median(f.libraries));
 }
 
 } // namespace
@@ -172,30 +199,51 @@ int main(int argc, char *argv[]) {
         const QString what = args.at(1);
         bool ok = false;
         if (what == QStringLiteral("--program"))
-            ok = programAtHome(false);
+            ok = programAtHome(false, args.value(2));
         else if (what == QStringLiteral("--program-hidden"))
-            ok = programAtHome(true);
+            ok = programAtHome(true, args.value(2));
         else if (what == QStringLiteral("--baseline"))
             ok = minimalWindow();
         return ok ? 0 : 1;
     }
     const int runs = bench::countArgument(args, 1, 5);
+    // The seeded fake service in a process of its own, on a free port; its origin from what it prints.
+    QProcess fakeService;
+    fakeService.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fakeService.start(QString::fromUtf8(QUORVANE_FAKE_SERVICE),
+                      {QStringLiteral("--port"), QStringLiteral("0")});
+    QString service;
+    if (fakeService.waitForStarted() && fakeService.waitForReadyRead(20000)) {
+        const QString line = QString::fromUtf8(fakeService.readLine()).trimmed();
+        const qsizetype at = line.indexOf(QStringLiteral("http://"));
+        if (at >= 0 && line.endsWith(QStringLiteral("/api")))
+            service = line.mid(at, line.size() - at - 4);
+    }
+    if (service.isEmpty()) {
+        std::fprintf(stderr, "the fake service (%s) did not start\n", QUORVANE_FAKE_SERVICE);
+        return 1;
+    }
     Figures program, hidden, baseline;
     for (int i = 0; i < runs; ++i) {
-        program.add(coldProcess(QStringLiteral("--program")));
-        hidden.add(coldProcess(QStringLiteral("--program-hidden")));
-        baseline.add(coldProcess(QStringLiteral("--baseline")));
+        program.add(coldProcess(QStringLiteral("--program"), service));
+        hidden.add(coldProcess(QStringLiteral("--program-hidden"), service));
+        baseline.add(coldProcess(QStringLiteral("--baseline"), QString()));
     }
+    fakeService.terminate();
+    fakeService.waitForFinished(5000);
     if (program.failed || hidden.failed || baseline.failed)
         std::printf("a process did not reach its measuring point\n");
     std::printf("resident memory at the home page, carousel in view; median of %d cold processes (MB)\n",
                 runs);
-    std::printf("%-16s %8s %8s %8s\n", "", "VmRSS", "anon", "file");
+    std::printf("%-16s %8s %8s %8s %8s\n", "", "VmRSS", "anon", "file", "objects");
     printRow("program", program);
     printRow("carousel hidden", hidden);
     printRow("baseline", baseline);
     std::printf("baseline: a minimal QMainWindow of the same size; carousel hidden: the program with the "
                 "carousel hidden before it came into view\n");
-    std::printf("ratio %.2fx (goal 2.5x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    std::printf("ratio %.2fx (goal 2.0x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf("load average: %s\n", loadavg.readAll().trimmed().constData());
     return 0;
 }

@@ -10,12 +10,17 @@
 //   plain    a bare QListView with uniform rows over a QStringListModel, appended 15 rows at a time.
 // Figures: step time (median, p90, max), the time to reach the end, and the memory the list added.
 //
-//     bench_order_list [orders] [step px] [ours|former|plain]
+// Then the rows set at once, in pairs of the two sides in turns (the side that goes first alternates):
+// all the orders given to an empty list, laid out and painted once (the load), then the orders read
+// again with every tenth one changed (its status) given to it, laid out and painted (the reload); the
+// order page's record model and cards beside the plain list view of uniform rows. Median of the pairs.
+//
+//     bench_order_list [orders] [step px] [ours|former|plain|none] [pairs]
 #include "bench_support.h"
+#include "core/localization.h"
 #include "core/paged_list.h"
 #include "data/orders/order.h"
 #include "data/settings/theme_provider.h"
-#include "core/localization.h"
 #include "pages/orders/order_list_screen.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
@@ -169,6 +174,7 @@ Figures measureRecordList(const QList<OrderGroup> &orders, int stepPx, bool form
         model->setLineCount([](const OrderGroup &) { return 1; });
         model->setBadges(
             [translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
+        model->setHeightKey(OrderListScreen::cardHeightKey);
     }
     auto *view = new RecordListView(page);
     page->layout()->addWidget(view);
@@ -177,14 +183,14 @@ Figures measureRecordList(const QList<OrderGroup> &orders, int stepPx, bool form
     // The holder's list: each page read from memory at once, merged as a service page is.
     const int count = static_cast<int>(orders.size());
     const int lastPage = (count + pageSize - 1) / pageSize;
-    PagedList<OrderGroup> paged([&orders, lastPage](int page, std::shared_ptr<ApiCancellation>)
-                                    -> QCoro::Task<Page<OrderGroup>> {
-        Page<OrderGroup> answer;
-        answer.items = orders.mid((page - 1) * pageSize, pageSize);
-        answer.currentPage = page;
-        answer.lastPage = lastPage;
-        co_return answer;
-    });
+    PagedList<OrderGroup> paged(
+        [&orders, lastPage](int page, std::shared_ptr<ApiCancellation>) -> QCoro::Task<Page<OrderGroup>> {
+            Page<OrderGroup> answer;
+            answer.items = orders.mid((page - 1) * pageSize, pageSize);
+            answer.currentPage = page;
+            answer.lastPage = lastPage;
+            co_return answer;
+        });
     // The page takes the holder's rows on every notice, as the order page does.
     QObject::connect(&paged, &PagedListBase::changed, [&] { model->setRows(paged.items()); });
     return scrollToEnd(
@@ -220,6 +226,114 @@ Figures measurePlainList(const QList<OrderGroup> &orders, int stepPx) {
         [] {});
 }
 
+// The orders read again: the same orders, every tenth with another status.
+QList<OrderGroup> reread(const QList<OrderGroup> &orders) {
+    QList<OrderGroup> again;
+    again.reserve(orders.size());
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        OrderGroup order = orders.at(i);
+        if (i % 10 == 0)
+            order.status = QString::fromUtf8(statuses[(i / 10 + 1) % 5]);
+        again.append(order);
+    }
+    return again;
+}
+
+QString plainTitle(const OrderGroup &order) {
+    return order.displayId() + QStringLiteral(" · ") + order.customer->name;
+}
+
+struct SetFigures {
+    std::vector<double> load, reload;
+};
+
+// `pairs` pairs (after one warm-up pair) of the rows set at once and then read again.
+void measureSetAtOnce(const QList<OrderGroup> &orders, int pairs, SetFigures &ours, SetFigures &plain) {
+    const QList<OrderGroup> again = reread(orders);
+    QStringList titles, titlesAgain;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        titles << plainTitle(orders.at(i));
+        titlesAgain << plainTitle(again.at(i)) + (i % 10 == 0 ? QStringLiteral(" ·") : QString());
+    }
+    Frame frame;
+    QWidget *page = frame.page;
+    const OrderListScreen::Translate translate = [page](const QString &source, const QString &v0) {
+        return appText(page, source, v0.isNull() ? TextParams() : TextParams{{QStringLiteral("v0"), v0}});
+    };
+    // The order page's model, as the page sets it up.
+    RecordListModel<OrderGroup> model(
+        [translate](const OrderGroup &order) { return OrderListScreen::cardOf(order, translate); });
+    model.setLineCount([](const OrderGroup &) { return 1; });
+    model.setBadges(
+        [translate](const OrderGroup &order) { return OrderListScreen::cardBadges(order, translate); });
+    model.setHeightKey(OrderListScreen::cardHeightKey);
+    auto *view = new RecordListView(page);
+    page->layout()->addWidget(view);
+    view->setRecordModel(&model);
+    QCoreApplication::processEvents();
+
+    auto plainView = bench::shownView<QListView>(viewSize);
+    plainView->setUniformItemSizes(true);
+    QStringListModel plainModel;
+    plainView->setModel(&plainModel);
+
+    for (int pair = 0; pair <= pairs; ++pair) {
+        const auto oursRun = [&] {
+            model.setRows({});
+            QCoreApplication::processEvents();
+            const double load = bench::timeMs([&] {
+                model.setRows(orders);
+                view->layoutNow();
+                bench::paintViewport(view);
+            });
+            const double reload = bench::timeMs([&] {
+                model.setRows(again);
+                view->layoutNow();
+                bench::paintViewport(view);
+            });
+            if (pair > 0) {
+                ours.load.push_back(load);
+                ours.reload.push_back(reload);
+            }
+        };
+        const auto plainRun = [&] {
+            plainModel.setStringList({});
+            QCoreApplication::processEvents();
+            const double load = bench::timeMs([&] {
+                plainModel.setStringList(titles);
+                plainView->doItemsLayout();
+                bench::paintViewport(plainView.get());
+            });
+            const double reload = bench::timeMs([&] {
+                plainModel.setStringList(titlesAgain);
+                plainView->doItemsLayout();
+                bench::paintViewport(plainView.get());
+            });
+            if (pair > 0) {
+                plain.load.push_back(load);
+                plain.reload.push_back(reload);
+            }
+        };
+        if (pair % 2 == 0) {
+            oursRun();
+            plainRun();
+        } else {
+            plainRun();
+            oursRun();
+        }
+    }
+    plainView->setModel(nullptr);
+}
+
+void printSet(const char *what, const std::vector<double> &ours, const std::vector<double> &plain) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size() && i < plain.size(); ++i)
+        ratios.push_back(plain[i] > 0 ? ours[i] / plain[i] : 0);
+    std::printf("%-8s %9.2f %9.2f %7.2fx %7.2fx-%5.2fx (median of ratios %.2fx)\n", what, bench::median(ours),
+                bench::median(plain), bench::median(ours) / std::max(1e-9, bench::median(plain)),
+                percentile(ratios, 0), percentile(ratios, 1), bench::median(ratios));
+}
+
 void print(const char *name, const Figures &f, const Figures &plain) {
     const double medianStep = bench::median(f.steps);
     const double p90 = percentile(f.steps, 0.9);
@@ -243,17 +357,26 @@ int main(int argc, char **argv) {
     // argument measures one list alone ("ours", "former" or "plain"), for a profiler.
     const QString only = args.value(3);
     const auto runs = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    const int pairs = bench::countArgument(args, 4, 15);
     const Figures plain = runs("plain") ? measurePlainList(orders, stepPx) : Figures{{0}, 0, 0, 0};
     const Figures ours = runs("ours") ? measureRecordList(orders, stepPx, false) : plain;
     const Figures former = runs("former") ? measureRecordList(orders, stepPx, true) : plain;
+    SetFigures setOurs, setPlain;
+    measureSetAtOnce(orders, pairs, setOurs, setPlain);
 
-    std::printf("order list: %d orders appended %d at a time, %d px scroll steps\n", count, pageSize,
-                stepPx);
+    std::printf("order list: %d orders appended %d at a time, %d px scroll steps\n", count, pageSize, stepPx);
     std::printf("%-8s %7s %7s %7s %9s %8s %8s %8s %8s\n", "", "med ms", "p90 ms", "max ms", "end ms", "+MB",
                 "med/pl", "p90/pl", "mem/pl");
     print("ours", ours, plain);
     print("former", former, plain);
     print("plain", plain, plain);
     std::printf("rows reached: ours %d, former %d, plain %d\n", ours.rows, former.rows, plain.rows);
+    std::printf("\n%d orders set at once, laid out and painted; median of %d pairs in ms\n", count, pairs);
+    std::printf("%-8s %9s %9s %8s %15s\n", "", "ours", "plain", "ratio", "pairs' ratios");
+    printSet("load", setOurs.load, setPlain.load);
+    printSet("reload", setOurs.reload, setPlain.reload);
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (loadavg.open(QIODevice::ReadOnly))
+        std::printf("load average: %s\n", loadavg.readAll().trimmed().constData());
     return 0;
 }

@@ -10,6 +10,7 @@
 // runs, in ms.
 //
 //     bench_receipt_image [runs]
+#include "bench_support.h"
 #include "ui/media/png_writer.h"
 #include "ui/media/receipt_image.h"
 
@@ -143,6 +144,8 @@ void measure(int lines, int runs) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The receipt is drawn into an image: no window system is needed, so none is asked for.
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::printf("PNG encoders: the receipt's own writer (zlib %s, level 1, no row filters, parallel bands); "

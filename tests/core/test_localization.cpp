@@ -1,5 +1,6 @@
 // Texts in Somali and English, error texts, and the small text helpers.
 #include "core/error_translator.h"
+#include "core/language_scope.h"
 #include "core/localization.h"
 #include "core/localization_tables.h"
 #include "core/texts/text_parts.h"
@@ -502,6 +503,34 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, expected);
         QCOMPARE(appTextForLanguage(language, "Branch: {v0}", {{"v0", "Waaberi"}}), expected);
+    }
+
+    // A language scope reads the language once and answers every lookup on its thread with it, the
+    // scope inside it too, until it ends.
+    void aLanguageScopeReadsTheLanguageOnce() {
+        static int lookups = 0;
+        lookups = 0;
+        setLanguageLookup([](const QObject *context) {
+            ++lookups;
+            return context ? QStringLiteral("en") : QStringLiteral("so");
+        });
+        QObject english;
+        {
+            const LanguageScope scope(&english);
+            QCOMPARE(lookups, 1);
+            QCOMPARE(currentLanguage(nullptr), QStringLiteral("en"));
+            QCOMPARE(appText(nullptr, "Branch: {v0}", {{"v0", "W"}}),
+                     appTextForLanguage("en", "Branch: {v0}", {{"v0", "W"}}));
+            {
+                const LanguageScope inner(nullptr);
+                QCOMPARE(currentLanguage(&english), QStringLiteral("en"));
+            }
+            QCOMPARE(currentLanguage(nullptr), QStringLiteral("en"));
+            QCOMPARE(lookups, 1);
+        }
+        QCOMPARE(currentLanguage(nullptr), QStringLiteral("so"));
+        QCOMPARE(lookups, 2);
+        setLanguageLookup(nullptr);
     }
 
     void fillingPlaceholders_data() {

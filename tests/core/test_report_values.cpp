@@ -101,8 +101,12 @@ private slots:
         QFETCH(QDateTime, read);
         const std::optional<QDateTime> moment = readServiceDateTime(text);
         QCOMPARE(moment.has_value(), read.isValid());
-        if (moment)
-            QCOMPARE(*moment, read);
+        if (!moment)
+            return;
+        // The written day and time of day, in UTC's frame (the machine's zone is never read).
+        QCOMPARE(moment->date(), read.date());
+        QCOMPARE(moment->time(), read.time());
+        QCOMPARE(moment->timeSpec(), Qt::UTC);
     }
 
     void groupedAmount_data() {

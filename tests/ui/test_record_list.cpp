@@ -341,6 +341,73 @@ private slots:
         QCOMPARE(made.value(151), 2);
     }
 
+    // A badge that only some records have: the record says which, so no badge is made for the rows
+    // laid out off screen, and every card is as high as its badges (one or none) measured.
+    void aBadgeOfSomeNeedsNoneMadeForHeights() {
+        ShellFrame frame;
+        QHash<qint64, int> made;
+        frame.model->setBadge(
+            [&made](const Item &item) {
+                ++made[item.id];
+                return RecordCardBadge{item.name, QIcon(), BusinessTone::warning};
+            },
+            [](const Item &item) { return item.id % 3 == 0; });
+        RecordListView *view = frame.shell->view();
+        const RecordCardDelegate *delegate = view->cardDelegate();
+        frame.model->setRows(items(1, 300));
+        frame.settle();
+        view->layoutNow();
+        QVERIFY2(made.size() < 20, qPrintable(QString::number(made.size())));
+        QVERIFY(!made.contains(297));
+        for (const int row : {0, 1, 2, 3, 150, 296}) {
+            const QList<RecordCardBadge> badges = frame.model->badgesAt(row);
+            QCOMPARE(badges.size(), (row + 1) % 3 == 0 ? 1 : 0);
+            QCOMPARE(view->visualRect(frame.model->index(row)).height(),
+                     delegate->cardHeight(frame.model->lineCountAt(row), badges, view->viewport()->width()));
+        }
+    }
+
+    // Rows whose records give the same height key are measured once: the others take that height with
+    // no badge made, at the view's width, and a new width measures again.
+    void rowsOfOneHeightKeyAreMeasuredOnce() {
+        ShellFrame frame;
+        QHash<qint64, int> made;
+        // Two badges, the second long enough to wrap at a narrow width: they depend on withAddress only.
+        frame.model->setBadges([&made](const Item &item) {
+            ++made[item.id];
+            return QList<RecordCardBadge>{
+                {QStringLiteral("Dhamaaday"), kitIcon(KitIcon::person), BusinessTone::neutral},
+                {item.withAddress ? QStringLiteral("Balan: 20-12-2026") : QStringLiteral("Deyn"), QIcon(),
+                 BusinessTone::warning}};
+        });
+        frame.model->setLineCount([](const Item &item) { return item.withAddress ? 2 : 1; });
+        frame.model->setHeightKey(
+            [](const Item &item) { return item.withAddress ? QStringLiteral("a") : QStringLiteral("b"); });
+        RecordListView *view = frame.shell->view();
+        const RecordCardDelegate *delegate = view->cardDelegate();
+        frame.model->setRows(items(1, 300));
+        frame.settle();
+        view->layoutNow();
+        QVERIFY2(made.size() < 20, qPrintable(QString::number(made.size())));
+        const auto heightsMatch = [&] {
+            for (const int row : {0, 1, 2, 151, 298}) {
+                const int width = view->viewport()->width();
+                const int measured =
+                    delegate->cardHeight(frame.model->lineCountAt(row), frame.model->badgesAt(row), width);
+                if (view->visualRect(frame.model->index(row)).height() != measured)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(heightsMatch());
+        const int wide = view->visualRect(frame.model->index(1)).height();
+        frame.kit.window->resize(260, 640); // the two badges of an odd row wrap now
+        frame.settle();
+        view->layoutNow();
+        QVERIFY(heightsMatch());
+        QVERIFY(view->visualRect(frame.model->index(1)).height() > wide);
+    }
+
     // Rows read afresh as a whole replace the held ones in one reset (checked by the model tester),
     // with no removal or insert: every row is shaped again and the view keeps its current record by
     // id.

@@ -19,9 +19,24 @@ std::optional<QDateTime> readServiceDateTime(const QString &text) {
         return std::nullopt;
     if (written.at(10) == u' ')
         written[10] = u'T';
+    // A text without an offset is read as UTC rather than as local time: local time reads the zone
+    // of the machine (glibc reads its zone file again for each), and only the written wall time counts.
+    bool offset = false;
+    for (qsizetype i = 11; i < written.size() && !offset; ++i) {
+        const QChar ch = written.at(i);
+        offset = ch == u'Z' || ch == u'z' || ch == u'+' || ch == u'-';
+    }
+    if (!offset)
+        written += u'Z';
     const QDateTime read = QDateTime::fromString(written, Qt::ISODateWithMs);
     if (!read.isValid())
         return std::nullopt;
     // The wall time of the text, not converted to this machine's zone.
-    return QDateTime(read.date(), read.time());
+    return QDateTime(read.date(), read.time(), Qt::UTC);
+}
+
+QDate readServiceDay(const QString &text) {
+    if (const std::optional<QDateTime> read = readServiceDateTime(text))
+        return read->date();
+    return QDate::fromString(text.trimmed(), Qt::ISODate);
 }

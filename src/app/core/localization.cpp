@@ -1,5 +1,6 @@
 #include "core/localization.h"
 
+#include "core/language_scope.h"
 #include "core/localization_tables.h"
 
 #include <QRegularExpression>
@@ -9,11 +10,22 @@ LanguageLookup &languageLookup() {
     static LanguageLookup lookup = nullptr;
     return lookup;
 }
+// The language a LanguageScope holds on this thread; null: none.
+thread_local QString scopedLanguage;
 } // namespace
+
+LanguageScope::LanguageScope(const QObject *context) : previous_(scopedLanguage) {
+    const QString language = currentLanguage(context);
+    scopedLanguage = language;
+}
+
+LanguageScope::~LanguageScope() { scopedLanguage = previous_; }
 
 void setLanguageLookup(LanguageLookup lookup) { languageLookup() = lookup; }
 
 QString currentLanguage(const QObject *context) {
+    if (!scopedLanguage.isNull())
+        return scopedLanguage;
     const LanguageLookup lookup = languageLookup();
     return lookup ? lookup(context) : QStringLiteral("so");
 }

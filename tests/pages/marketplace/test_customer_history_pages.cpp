@@ -147,12 +147,21 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, chip);
         QFETCH(QStringList, fields);
-        const ReportRecord record = customerOrderRecord(nullptr, CustomerOrder::fromJson(jsonOf(order)));
+        const CustomerOrder read = CustomerOrder::fromJson(jsonOf(order));
+        const ReportRecord record = customerOrderRecord(nullptr, read);
         QCOMPARE(record.title, title);
         QCOMPARE(record.chips.size(), 1);
         QCOMPARE(record.chips.constFirst().text, appText(nullptr, chip)); // the chip shows it translated
         QCOMPARE(fieldsOf(record), fields);
         QVERIFY(record.subtitle.startsWith(QStringLiteral("Dalab #")));
+        // The list's heights come from the order alone: its line count and its one chip.
+        QCOMPARE(customerOrderLineCount(read), record.lineCount());
+        QCOMPARE(customerOrderChip(currentLanguage(nullptr), read).text, record.chips.constFirst().text);
+        // A record made without its days read shows the same dates.
+        CustomerOrder unread = read;
+        unread.createdDay = QDate();
+        unread.neededDay = QDate();
+        QCOMPARE(fieldsOf(customerOrderRecord(nullptr, unread)), fields);
     }
 
     // A payment's tile without date and method, and with them.

@@ -43,6 +43,9 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <string>
 
 using fake::Json;
 using fake::Response;
@@ -147,6 +150,54 @@ class TestMarketStorefront : public QObject {
     Q_OBJECT
 
 private slots:
+    // Pages appended below the part in view paint no card again (the grid and the column it grows in
+    // gain only what is added, out of view); a card changed in view is painted again.
+    void pagesAppendedBelowTheViewPaintNoCardAgain() {
+        QScrollArea area;
+        area.resize(1100, 800);
+        area.setWidgetResizable(true);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // the width stays as the grid grows
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        MarketItemModel model;
+        auto *grid = new MarketItemGrid({}, &model, column);
+        layout->addWidget(grid);
+        layout->addStretch(1);
+        area.setWidget(column);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        grid->setReferenceWidth(area.viewport()->width());
+        QList<MarketItem> items;
+        for (int id = 1; id <= 60; ++id)
+            items.append(MarketItem::fromJson(Json{{"id", id}, {"title", "Khamiis " + std::to_string(id)},
+                                                   {"price", 10 + id}}));
+        model.setRows(items.mid(0, 15)); // four rows of four: more than the view holds
+        QTRY_VERIFY(grid->paintedCards() > 0);
+        QTest::qWait(50);
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } paints;
+        grid->installEventFilter(&paints);
+        for (qsizetype to = 30; to <= items.size(); to += 15) {
+            model.setRows(items.mid(0, to));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(model.rowCount(), 60);
+        QCOMPARE(grid->height(), grid->contentHeight());
+        QCOMPARE(paints.count, 0);
+
+        QList<MarketItem> renamed = items;
+        renamed[0] = MarketItem::fromJson(Json{{"id", 1}, {"title", "Khamiis cusub"}, {"price", 11}});
+        model.setRows(renamed);
+        QTRY_VERIFY(paints.count > 0);
+    }
+
     void cleanup() { AppToast::dismiss(); }
 
     // ---- a category ----

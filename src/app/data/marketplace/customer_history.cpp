@@ -1,5 +1,6 @@
 #include "data/marketplace/customer_history.h"
 
+#include "core/app_date_time.h"
 #include "core/finished_task.h"
 #include "core/json.h"
 
@@ -50,6 +51,9 @@ CustomerOrder CustomerOrder::fromJson(const Json &map) {
     order.status = json::optText(json::field(map, "status"));
     order.createdAt = json::text(json::field(map, "created_at"));
     order.neededDate = json::optText(json::field(map, "needed_date"));
+    order.createdDay = readServiceDay(order.createdAt);
+    if (order.neededDate)
+        order.neededDay = readServiceDay(*order.neededDate);
     order.total = Money::fromJson(json::field(map, "total_price")).value_or(Money());
     order.due = Money::fromJson(json::field(map, "due_amount"));
     order.shopName = shopNameOf(map);

@@ -8,6 +8,7 @@
 #include "data/account/account_scoped.h"
 #include "data/marketplace/market_item.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -31,6 +32,10 @@ struct CustomerOrder {
     std::optional<QString> status;
     QString createdAt; // as sent; empty when missing
     std::optional<QString> neededDate;
+    // The days of createdAt and neededDate, read once with the record (readServiceDay); invalid when
+    // the text is no date.
+    QDate createdDay;
+    QDate neededDay;
     Money total;                     // "total_price"; 0 when it is no amount
     std::optional<Money> due;        // "due_amount"; none when it is no amount
     std::optional<QString> shopName; // "business" then "business_name"

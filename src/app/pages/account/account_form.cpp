@@ -15,6 +15,7 @@
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
+#include "ui/media/asset_image.h"
 #include "ui/media/lottie_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
@@ -194,7 +195,8 @@ QToolButton *signOutButton(QWidget *page) {
 // ---- AccountLogo ----
 
 AccountLogo::AccountLogo(int height, QWidget *parent)
-    : QWidget(parent), logo_(QStringLiteral(":/assets/images/Quorvane.png")) {
+    : QWidget(parent),
+      logo_(QPixmap::fromImage(asset_image::read(QStringLiteral(":/assets/images/Quorvane.png")))) {
     setSizeHeight(height);
 }
 

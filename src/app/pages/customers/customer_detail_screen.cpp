@@ -260,6 +260,11 @@ CustomerDetailScreen::CustomerDetailScreen(Customer customer, QWidget *parent)
         }
         return badges;
     });
+    // Orders whose badges are made from the same texts are as high: one of them is measured.
+    ordersModel_->setHeightKey([](const OrderGroup &order) {
+        return order.hasDue() ? order.status + QStringLiteral("\nd") + format::money(order.due)
+                              : order.status + QStringLiteral("\np");
+    });
     ordersList_ = kit::named(new PreviousOrdersView(body), "customer-orders");
     ordersList_->setRecordModel(ordersModel_);
     connect(ordersList_, &RecordListView::openRequested, this, [this](int row) {

@@ -24,6 +24,10 @@
 #include <functional>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The content area: its one child at the top centre, at most 1000 pixels wide, clipped.
@@ -204,6 +208,13 @@ void HomeScreen::afterFirstFigures() {
     placeDrawer();
     landing_.release();
     inviteToTutorials();
+    // What the sign-in page and the first load used and freed goes back to the system, on the next
+    // turn (the allocator keeps freed memory otherwise, and the home would hold it while it idles).
+    QTimer::singleShot(0, this, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
 }
 
 void HomeScreen::inviteToTutorials() {

@@ -33,6 +33,7 @@ InventoryCategoryListScreen::InventoryCategoryListScreen(QWidget *parent) : QWid
             return RecordCard{.title = group.name, .avatarIcon = itemGroupIcon(), .hasMenu = true};
         },
         this);
+    model_->setLineCount([](const InventoryCategory &) { return 0; });
     ListPageShell::Params params;
     params.title = QStringLiteral("Qaybaha bakhaarka");
     params.searchHint = QStringLiteral("Raadi");

@@ -53,6 +53,7 @@ ProductListScreen::ProductListScreen(QWidget *parent) : QWidget(parent) {
                 .hasMenu = true};
         },
         this);
+    model_->setLineCount([](const Product &) { return 1; });
     ListPageShell::Params params;
     params.title = QStringLiteral("Maareynta Alaabta (Products)");
     params.emptyText = QStringLiteral("Lama helin wax alaab ah. Ku dar mid cusub.");

@@ -170,7 +170,8 @@ void CategoryItemsScreen::retranslate() {
 
 void CategoryItemsScreen::redraw() {
     const PagedList<MarketItem> &list = items_.list();
-    model_->setRows(list.items());
+    // A page appended is taken alone: the items shown before it are not compared again.
+    model_->setRows(list.items(), list.rowsRevision());
     const bool loading = !started_ || list.isLoading();
     const bool hasItems = !list.items().isEmpty();
     const QString error = list.error() ? appText(this, *list.error()) : QString();

@@ -860,7 +860,8 @@ void CustomerDashboard::redraw() {
     const QString itemsKey = QStringLiteral("%1|%2").arg(market->itemList().rowsRevision()).arg(items.size());
     if (itemsKey != itemsKey_) {
         itemsKey_ = itemsKey;
-        model_->setRows(items);
+        // A page appended is taken alone: the items shown before it are not compared again.
+        model_->setRows(items, market->itemList().rowsRevision());
     }
     const bool itemsLoading = market->isLoading() && items.isEmpty();
     gridShimmer_->setVisible(itemsLoading);

@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 const QString unnamedShop = QStringLiteral("Xarqaan");
@@ -21,31 +23,37 @@ QString shownMoney(Money amount) { return reportMoney(amount.toDouble()); }
 } // namespace
 
 QString customerHistoryDate(const QObject *context, const QString &text) {
-    QDate day;
-    if (const std::optional<QDateTime> read = readServiceDateTime(text))
-        day = read->date();
-    else
-        day = QDate::fromString(text.trimmed(), Qt::ISODate);
+    return customerHistoryDate(currentLanguage(context), readServiceDay(text), text);
+}
+
+QString customerHistoryDate(const QString &language, QDate day, const QString &text) {
+    if (!day.isValid())
+        day = readServiceDay(text); // a record made without its days read
     if (!day.isValid())
         return text;
-    return materialLocalizationsFor(currentLanguage(context)).formatShortDate(day);
+    return materialLocalizationsFor(language).formatShortDate(day);
 }
 
 ReportRecord customerOrderRecord(const QObject *context, const CustomerOrder &order) {
+    return customerOrderRecord(currentLanguage(context), order);
+}
+
+ReportRecord customerOrderRecord(const QString &language, const CustomerOrder &order) {
+    const auto label = [&language](const QString &text) { return appTextForLanguage(language, text); };
     ReportRecord record;
-    record.title = order.shopName.value_or(appText(context, unnamedShop));
-    record.subtitle = appText(context, QStringLiteral("Dalab #{v0}"), {{QStringLiteral("v0"), order.number}});
+    record.title = order.shopName.value_or(label(unnamedShop));
+    record.subtitle =
+        appTextForLanguage(language, QStringLiteral("Dalab #{v0}"), {{QStringLiteral("v0"), order.number}});
     record.icon = marketIcon(MarketIcon::hanger);
-    const QString status = order.status.value_or(QStringLiteral("Pending"));
-    record.chips = {RecordCardBadge{appText(context, status), QIcon(), OrderStatusChip::chipTone(status)}};
-    const auto label = [context](const QString &text) { return appText(context, text); };
-    record.fields.append({label(QStringLiteral("Taariikh")), customerHistoryDate(context, order.createdAt)});
+    record.chips = {customerOrderChip(language, order)};
+    record.fields.append({label(QStringLiteral("Taariikh")),
+                          customerHistoryDate(language, order.createdDay, order.createdAt)});
     if (order.neededDate)
-        record.fields.append(
-            {label(QStringLiteral("Xiliga Balanta")), customerHistoryDate(context, *order.neededDate)});
+        record.fields.append({label(QStringLiteral("Xiliga Balanta")),
+                              customerHistoryDate(language, order.neededDay, *order.neededDate)});
     for (const CustomerOrder::Line &line : order.lines)
         record.fields.append(
-            {line.productName.value_or(appTextForLanguage(currentLanguage(context), QStringLiteral("Alaab"))),
+            {line.productName.value_or(label(QStringLiteral("Alaab"))),
              line.quantity + QStringLiteral(" x")});
     if (order.lines.isEmpty())
         record.fields.append(
@@ -54,6 +62,17 @@ ReportRecord customerOrderRecord(const QObject *context, const CustomerOrder &or
     if (order.due && *order.due > Money())
         record.fields.append({label(QStringLiteral("Laguugu leeyahay")), shownMoney(*order.due)});
     return record;
+}
+
+RecordCardBadge customerOrderChip(const QString &language, const CustomerOrder &order) {
+    const QString status = order.status.value_or(QStringLiteral("Pending"));
+    return RecordCardBadge{appTextForLanguage(language, status), QIcon(), OrderStatusChip::chipTone(status)};
+}
+
+int customerOrderLineCount(const CustomerOrder &order) {
+    // "Dalab #", "Taariikh", the appointment, the garments (or their absence), "WADARTA", what is owed.
+    return 3 + (order.neededDate ? 1 : 0) + std::max<int>(1, static_cast<int>(order.lines.size()))
+           + (order.due && *order.due > Money() ? 1 : 0);
 }
 
 ReportRecord customerPaymentRecord(const QObject *context, const CustomerPayment &payment) {

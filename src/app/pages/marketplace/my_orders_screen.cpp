@@ -23,10 +23,14 @@ const QString ordersIntroText =
 MyOrdersScreen::MyOrdersScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MyOrdersScreen"));
     model_ = new RecordListModel<CustomerOrder>(
-        [this](const CustomerOrder &order) { return customerOrderRecord(this, order).card(); },
+        [this](const CustomerOrder &order) {
+            return customerOrderRecord(currentLanguage(this), order).card();
+        },
         [](const CustomerOrder &order) { return order.serial; }, this);
-    model_->setBadges(
-        [this](const CustomerOrder &order) { return customerOrderRecord(this, order).badges(); });
+    // A card's height from the order itself: laying out thousands of orders builds none of their cards.
+    model_->setLineCount(customerOrderLineCount);
+    model_->setBadge(
+        [this](const CustomerOrder &order) { return customerOrderChip(currentLanguage(this), order); });
 
     intro_ = kit::wrappedLabel(nullptr, "myOrdersIntro");
     section_ = new ReportSection({QStringLiteral("Dalabaadkeyga"), kitIcon(KitIcon::receipt), {intro_}});

@@ -45,8 +45,10 @@ PaymentHistoryScreen::PaymentHistoryScreen(QWidget *parent) : QWidget(parent) {
         [this](const CustomerPayment &payment) { return customerPaymentRecord(this, payment).card(); },
         [](const CustomerPayment &payment) { return payment.serial; }, this);
     model_->setLineCount([](const CustomerPayment &) { return 2; });
-    model_->setBadges(
-        [this](const CustomerPayment &payment) { return customerPaymentRecord(this, payment).badges(); });
+    // Each payment has one chip (its amount): the heights need none made.
+    model_->setBadge([this](const CustomerPayment &payment) {
+        return customerPaymentRecord(this, payment).badges().constFirst();
+    });
 
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("paymentHistoryHeader"));

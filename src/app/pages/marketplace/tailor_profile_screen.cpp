@@ -557,7 +557,8 @@ void TailorProfileScreen::redrawItems() {
     }
     items_->setCurrentIndex(2);
     grid_->setReferenceWidth(itemsScroll_->viewport()->width());
-    model_->setRows(items);
+    // A page appended is taken alone: the items shown before it are not compared again.
+    model_->setRows(items, list.rowsRevision());
     lastCell_->setVisible(list.hasMore() || error.has_value());
     lastSpinner_->setVisible(loading);
     lastMessage_->setVisible(!loading && error.has_value());

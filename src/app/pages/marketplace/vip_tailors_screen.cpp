@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QColor gold() { return QColor(0xC9, 0x8A, 0x00); }
@@ -25,6 +27,11 @@ QColor gold() { return QColor(0xC9, 0x8A, 0x00); }
 QIcon placeIcon() {
     return outlineIcon(
         R"(<path d="M12 21s-6-5.3-6-11a6 6 0 0 1 12 0c0 5.7-6 11-6 11z"/><circle cx="12" cy="10" r="2"/>)");
+}
+
+// A branch whose line the card shows: one with both coordinates.
+bool placed(const TailorBranch &branch) {
+    return !branch.latitudeText.isEmpty() && !branch.longitudeText.isEmpty();
 }
 
 QString coordinate(const std::optional<double> &value) {
@@ -39,11 +46,11 @@ VipTailorView VipTailorView::from(const TopTailor &tailor) {
     view.letter = name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper();
     view.name = name.isEmpty() ? QStringLiteral("Tailor") : name;
     view.customers = tailor.customersCount.value_or(0);
-    view.vip = view.customers > 0;
+    view.vip = isVip(tailor);
     const bool noRating = !tailor.averageRating && tailor.averageRatingText == u"0";
     view.rating = noRating ? QStringLiteral("0.0") : tailor.averageRatingText;
     for (const TailorBranch &branch : tailor.branches) {
-        if (branch.latitudeText.isEmpty() || branch.longitudeText.isEmpty())
+        if (!placed(branch))
             continue;
         view.hasBranch = true;
         view.branchNamed = !branch.name.isEmpty();
@@ -53,6 +60,12 @@ VipTailorView VipTailorView::from(const TopTailor &tailor) {
         break;
     }
     return view;
+}
+
+bool VipTailorView::isVip(const TopTailor &tailor) { return tailor.customersCount.value_or(0) > 0; }
+
+bool VipTailorView::showsBranch(const TopTailor &tailor) {
+    return std::any_of(tailor.branches.cbegin(), tailor.branches.cend(), placed);
 }
 
 QString VipTailorView::branchLine(const QString &shownName) const {
@@ -95,12 +108,13 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
     model_ = new RecordListModel<TopTailor>(
         [this](const TopTailor &tailor) { return present(tailor); },
         [](const TopTailor &tailor) { return tailor.id.integer().value_or(-1); }, this);
-    model_->setBadges([](const TopTailor &tailor) {
-        QList<RecordCardBadge> badges;
-        if (VipTailorView::from(tailor).vip)
-            badges.append({QStringLiteral("VIP"), QIcon(), BusinessTone::warning});
-        return badges;
-    });
+    // A card's height from the tailor itself: laying the list out builds no card.
+    model_->setLineCount([](const TopTailor &tailor) { return VipTailorView::showsBranch(tailor) ? 2 : 1; });
+    model_->setBadge(
+        [](const TopTailor &) {
+            return RecordCardBadge{QStringLiteral("VIP"), QIcon(), BusinessTone::warning};
+        },
+        VipTailorView::isVip);
     view_ = new RecordListView(this);
     view_->setObjectName(QStringLiteral("vipTailorsList"));
     view_->setRecordModel(model_);
@@ -132,16 +146,18 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
 
 RecordCard VipTailorsScreen::present(const TopTailor &tailor) const {
     const VipTailorView view = VipTailorView::from(tailor);
+    const QString language = currentLanguage(this); // once for the card's texts
     RecordCard card;
-    card.title = tailor.businessName.isEmpty() ? appText(this, view.name) : view.name;
+    card.title = tailor.businessName.isEmpty() ? appTextForLanguage(language, view.name) : view.name;
     card.avatarText = view.letter;
     card.avatarColor = view.vip ? gold() : marketHue(MarketHue::lightBlue, this);
     card.avatarRing = view.vip;
-    const QString customers = appText(this, QStringLiteral("{v0} Macaamiil"),
+    const QString customers = appTextForLanguage(language, QStringLiteral("{v0} Macaamiil"),
                                       {{QStringLiteral("v0"), QString::number(view.customers)}});
     card.lines.append({people_, customers + QStringLiteral("   \u2605 ") + view.rating});
     if (view.hasBranch) {
-        const QString name = view.branchNamed ? view.branchName : appText(this, view.branchName);
+        const QString name =
+            view.branchNamed ? view.branchName : appTextForLanguage(language, view.branchName);
         card.lines.append({place_, view.branchLine(name)});
     }
     return card;

@@ -36,6 +36,10 @@ struct VipTailorView {
     QString branchLine(const QString &shownName) const;
 
     static VipTailorView from(const TopTailor &tailor);
+    // What the card's height depends on, read from the tailor without the rest worked out: whether
+    // it is a VIP (the badge) and whether a branch line shows.
+    static bool isVip(const TopTailor &tailor);
+    static bool showsBranch(const TopTailor &tailor);
 };
 
 // All the top tailors the marketplace holder has read, for the gender last chosen on the home: the

@@ -66,6 +66,14 @@ QList<RecordCardBadge> OrderListScreen::cardBadges(const OrderGroup &order, cons
     return badges;
 }
 
+QString OrderListScreen::cardHeightKey(const OrderGroup &order) {
+    if (order.daysOverdue >= 1 && order.status != order_status::completed)
+        return order.status + QStringLiteral("\no") + QString::number(order.daysOverdue);
+    const bool owing = order.paymentDueDate && !order.paymentDueDate->isEmpty();
+    return order.status + (owing ? QStringLiteral("\nd") + *order.paymentDueDate
+                                 : QStringLiteral("\nn") + order.neededDate.value_or(QString()));
+}
+
 RecordCard OrderListScreen::cardOf(const OrderGroup &order, const Translate &text) {
     RecordCard card;
     card.title = order.displayId();
@@ -86,6 +94,8 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
         [translate](const OrderGroup &order) { return cardOf(order, translate); }, this);
     model_->setLineCount([](const OrderGroup &) { return 1; });
     model_->setBadges([translate](const OrderGroup &order) { return cardBadges(order, translate); });
+    // Orders whose badges are made from the same texts are as high: one of them is measured.
+    model_->setHeightKey(cardHeightKey);
 
     filters_ = kit::named(new QWidget, "orderFilters");
     filterLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, filters_);

@@ -48,6 +48,9 @@ public:
     // The badges of an order's card, with `text` translating a source text (filling {v0}).
     using Translate = std::function<QString(const QString &source, const QString &v0)>;
     static QList<RecordCardBadge> cardBadges(const OrderGroup &order, const Translate &text);
+    // What cardBadges makes the badges from, as one text: orders with the same key have cards of the
+    // same height.
+    static QString cardHeightKey(const OrderGroup &order);
     // The card of an order: the receipt icon, the display id, the customer's name ("Macmiil" without
     // one) and the total.
     static RecordCard cardOf(const OrderGroup &order, const Translate &text);

@@ -68,6 +68,7 @@ SelectCustomerScreen::SelectCustomerScreen(bool multiSelect, QWidget *parent)
             return cardOf(customer, multiSelect_, chosen);
         },
         this);
+    model_->setLineCount([](const Customer &) { return 1; }); // the phone (cardOf)
 
     ListPageShell::Params params;
     params.title = QStringLiteral("Dooro Macmiil");

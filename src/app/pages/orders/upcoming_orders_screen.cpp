@@ -46,9 +46,10 @@ UpcomingOrdersScreen::UpcomingOrdersScreen(QWidget *parent)
             return card;
         },
         this);
-    model_->setBadges([this](const UpcomingOrder &row) {
-        return QList<RecordCardBadge>{
-            {appText(this, row.status), QIcon(), OrderStatusChip::chipTone(row.status)}};
+    // One line and one badge each: the heights need no card made.
+    model_->setLineCount([](const UpcomingOrder &) { return 1; });
+    model_->setBadge([this](const UpcomingOrder &row) {
+        return RecordCardBadge{appText(this, row.status), QIcon(), OrderStatusChip::chipTone(row.status)};
     });
     ListPageShell::Params params;
     params.title = QStringLiteral("Dalabyada degdegga ah");

@@ -397,7 +397,10 @@ PhoneInput::PhoneInput(Params params, QWidget *parent)
     // first, then the number, as they are seen.
     auto *button = new CountryButton(this);
     countryButton_ = button;
-    country_ = phoneCountry(QString::fromLatin1(defaultCountry)).value_or(phoneCountries().value(0));
+    // The default country is known without the phone-number module: it is loaded only when another
+    // country is asked for (the picker, setCountry).
+    country_ = {QString::fromLatin1(defaultCountry), defaultDialCode,
+                QLocale::territoryToString(QLocale::Somalia)};
     button->setCountry(country_);
     edit_->installEventFilter(this);
 
@@ -419,6 +422,8 @@ void PhoneInput::setParams(Params params) {
 }
 
 bool PhoneInput::setCountry(const QString &iso) {
+    if (iso.trimmed().toUpper() == country_.iso)
+        return true;
     const std::optional<PhoneCountry> found = phoneCountry(iso);
     if (!found)
         return false;

@@ -5,6 +5,7 @@
 #include "core/app_lifecycle.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/media/asset_image.h"
 #include "ui/media/picture_fit.h"
 #include "ui/navigation/navigator.h"
 
@@ -51,7 +52,8 @@ QString resourcePath(const QString &asset) {
 // copy outlives the call, and no step is larger than the picture or the card, whatever their shapes.
 // A null image when the picture cannot be read.
 QImage readPictureAt(const QString &path, QSize pixels, qreal ratio) {
-    QImageReader reader(path);
+    QImageReader reader;
+    asset_image::prepare(reader, path); // no image-format plug-in loaded to guess the format
     reader.setAutoTransform(true);
     const QSize source = reader.size();
     if (!source.isValid() || source.isEmpty() || pixels.isEmpty())

@@ -1,5 +1,6 @@
 #include "ui/lists/market_item_grid.h"
 
+#include "core/language_scope.h"
 #include "core/localization.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
@@ -165,6 +166,10 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
     kit::bindTheme(this, [this] {
         scaled_.clear();
         ground_ = QPixmap();
+        fonts_.reset();
+        titleLines_.clear();
+        elided_.clear();
+        stamps_.clear();
         update();
     });
     relayout();
@@ -272,6 +277,12 @@ std::pair<int, MarketItemGrid::Part> MarketItemGrid::hit(const QPoint &point) co
 }
 
 bool MarketItemGrid::event(QEvent *event) {
+    // The container the grid grows in (a page's column in its scroll area) grows with each page
+    // appended: with static contents it paints only the part added, not again all that is in view
+    // (the cards above would be painted again for every page). It paints nothing of its own that
+    // depends on its size.
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Polish) && parentWidget())
+        parentWidget()->setAttribute(Qt::WA_StaticContents);
     if (event->type() == QEvent::ToolTip && hearts_ && model_) {
         const QPoint point = static_cast<QHelpEvent *>(event)->pos();
         const int count = model_->rowCount();
@@ -348,6 +359,8 @@ void MarketItemGrid::paintEvent(QPaintEvent *event) {
     const int count = model_ ? model_->rowCount() : 0;
     if (count == 0)
         return;
+    // The cards' texts are read in the page's language, looked up once for them all.
+    const LanguageScope language(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
@@ -378,33 +391,34 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const int pictureHeight = card.height() * 5 / 9;
     const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
     paintPicture(painter, picture, card.height(), view.pictureUrl);
-    if (hearts_)
-        MarketFavoriteHearts::paint(painter, cornerRect(index), this, hearts_->isFavorite(item),
-                                    hearts_->isEnabled(item), index == hoveredHeart_);
+    if (hearts_) {
+        const QRect corner = cornerRect(index);
+        painter.drawPixmap(corner.topLeft(), heartPixmap(corner.size(), hearts_->isFavorite(item),
+                                                         hearts_->isEnabled(item), index == hoveredHeart_));
+    }
 
     const int pad = 10;
     const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,
                      card.bottom() - picture.bottom() - 8 - pad);
-    const QFont titleFont = kit::font(TextStyle::titleSmall, 700);
-    const QFontMetrics titleMetrics(titleFont);
+    const Fonts &fonts = cardFonts();
+    const QFont &titleFont = fonts.title;
+    const QFontMetrics &titleMetrics = fonts.titleMetrics;
     painter.setFont(titleFont);
     painter.setPen(c.primary);
     int y = text.top();
-    for (const QString &line : marketClampedLines(appText(this, view.title), titleFont, text.width(),
-                                                  std::max(1, params_.titleLines))) {
+    for (const QString &line : titleLines(appText(this, view.title), text.width())) {
         painter.drawText(QRect(text.left(), y, text.width(), titleMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleMetrics.height();
     }
     if (params_.showSeller) {
-        const QFont sellerFont = kit::font(TextStyle::bodySmall);
-        const QFontMetrics sellerMetrics(sellerFont);
+        const QFont &sellerFont = fonts.seller;
+        const QFontMetrics &sellerMetrics = fonts.sellerMetrics;
         painter.setFont(sellerFont);
         painter.setPen(c.onSurfaceVariant);
         const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
         painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         sellerMetrics.elidedText(seller, Qt::ElideRight, text.width()));
+                         Qt::AlignLeft | Qt::AlignVCenter, elided(u's', seller, sellerMetrics, text.width()));
     }
 
     const QRect button = buttonRect(index);
@@ -412,22 +426,107 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const QRect bottomText(text.left(), button.top(), (showButton ? button.left() - 8 : text.right()) - text.left(),
                            button.height());
     const QColor tone = marketHue(view.design ? MarketHue::darkBlue : MarketHue::lightBlue, this);
-    const QFont priceFont = kit::font(TextStyle::titleSmall, 800);
-    painter.setFont(priceFont);
+    painter.setFont(fonts.price);
     painter.setPen(tone);
     const QString bottom = appText(this, view.design ? QStringLiteral("Nashqad") : view.priceText);
     painter.drawText(bottomText, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(priceFont).elidedText(bottom, Qt::ElideRight, bottomText.width()));
-    if (showButton) {
+                     elided(u'p', bottom, fonts.priceMetrics, bottomText.width()));
+    if (showButton)
+        painter.drawPixmap(button.topLeft(), buttonPixmap(button.size(), view.design, tone));
+}
+
+const MarketItemGrid::Fonts &MarketItemGrid::cardFonts() {
+    // Made again when the text scale changes (the fonts follow it).
+    const double scale = kit::textScale();
+    if (!fonts_ || fontsScale_ != scale) {
+        fonts_.emplace(kit::font(TextStyle::titleSmall, 700), kit::font(TextStyle::bodySmall),
+                       kit::font(TextStyle::titleSmall, 800));
+        fontsScale_ = scale;
+        titleLines_.clear();
+        elided_.clear();
+    }
+    return *fonts_;
+}
+
+const QStringList &MarketItemGrid::titleLines(const QString &title, int width) {
+    // The same titles are laid out again on every paint of their cards: each is broken into lines once
+    // per width.
+    const QString key = QString::number(width) + u'|' + title;
+    auto found = titleLines_.constFind(key);
+    if (found == titleLines_.constEnd()) {
+        if (titleLines_.size() > 512)
+            titleLines_.clear();
+        found = titleLines_.insert(key, marketClampedLines(title, cardFonts().title, width,
+                                                          std::max(1, params_.titleLines)));
+    }
+    return *found;
+}
+
+const QString &MarketItemGrid::elided(QChar kind, const QString &text, const QFontMetrics &metrics,
+                                      int width) {
+    // A few texts (sellers, prices) on every card: each is cut to the width once.
+    const QString key = kind + QString::number(width) + u'|' + text;
+    auto found = elided_.constFind(key);
+    if (found == elided_.constEnd()) {
+        if (elided_.size() > 1024)
+            elided_.clear();
+        found = elided_.insert(key, metrics.elidedText(text, Qt::ElideRight, width));
+    }
+    return *found;
+}
+
+const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, const QColor &tone) {
+    // The round button of every card, drawn once per look.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(design)
+                            .arg(tone.rgba())
+                            .arg(ratio)
+                            .arg(size.width())
+                            .arg(size.height());
+    auto found = stamps_.find(key);
+    if (found != stamps_.end())
+        return *found;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect button(QPoint(0, 0), size);
         painter.setPen(Qt::NoPen);
         painter.setBrush(tone);
         painter.drawEllipse(button);
         const int iconSize = 20;
         const QRect iconRect(button.center().x() - iconSize / 2 + 1, button.center().y() - iconSize / 2 + 1,
                              iconSize, iconSize);
-        marketDrawIcon(painter, marketIcon(view.design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
+        marketDrawIcon(painter, marketIcon(design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
                        iconRect, Qt::white);
     }
+    return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
+}
+
+const QPixmap &MarketItemGrid::heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered) {
+    // The heart in every card's corner, drawn once per state.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("heart|%1%2%3|%4|%5x%6")
+                            .arg(favorite)
+                            .arg(enabled)
+                            .arg(hovered)
+                            .arg(ratio)
+                            .arg(size.width())
+                            .arg(size.height());
+    auto found = stamps_.find(key);
+    if (found != stamps_.end())
+        return *found;
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        MarketFavoriteHearts::paint(painter, QRect(QPoint(0, 0), size), this, favorite, enabled, hovered);
+    }
+    return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
 }
 
 const QPixmap &MarketItemGrid::cardGround(const QSize &size) {
@@ -480,14 +579,18 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    const QString key = *url + u'|' + QString::number(area.width()) + u'x' + QString::number(area.height());
-    if (const QPixmap *ready = scaled_.object(key)) {
+    // Kept by address: every card of the grid has the same picture area (a new width or text scale
+    // makes it again).
+    if (const QPixmap *ready = scaled_.object(*url);
+        ready && ready->deviceIndependentSize().toSize() == area.size()) {
         painter.drawPixmap(area, *ready);
         return;
     }
-    const std::optional<QImage> image = NetworkImageLoader::shared().cached(QUrl(*url), pictureSide);
+    // Decoded on the loader's worker at the size of the picture's area (a step of sideFor), not larger.
+    const int side = std::min<int>(pictureSide, NetworkImageLoader::sideFor(area.size() * ratio));
+    const std::optional<QImage> image = NetworkImageLoader::shared().cached(QUrl(*url), side);
     if (!image) {
-        requestPicture(*url);
+        requestPicture(*url, side);
         return;
     }
     // Covers the area, from its top centre, cut to the card's rounded top once here rather than
@@ -508,16 +611,15 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
     auto *pixmap = new QPixmap(QPixmap::fromImage(std::move(cut)));
     pixmap->setDevicePixelRatio(ratio);
     painter.drawPixmap(area, *pixmap);
-    scaled_.insert(key, pixmap);
+    scaled_.insert(*url, pixmap);
 }
 
-void MarketItemGrid::requestPicture(const QString &url) {
+void MarketItemGrid::requestPicture(const QString &url, int side) {
     if (loading_.contains(url))
         return;
     loading_.insert(url);
-    [](QPointer<MarketItemGrid> self, QString address) -> QCoro::Task<> {
-        QCoro::Task<std::optional<QImage>> loading =
-            NetworkImageLoader::shared().load(QUrl(address), pictureSide);
+    [](QPointer<MarketItemGrid> self, QString address, int side) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QImage>> loading = NetworkImageLoader::shared().load(QUrl(address), side);
         const std::optional<QImage> image = co_await std::move(loading);
         if (!self)
             co_return;
@@ -525,5 +627,5 @@ void MarketItemGrid::requestPicture(const QString &url) {
         if (!image)
             self->failed_.insert(address);
         self->update();
-    }(QPointer<MarketItemGrid>(this), url);
+    }(QPointer<MarketItemGrid>(this), url, side);
 }

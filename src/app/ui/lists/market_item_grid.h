@@ -5,11 +5,15 @@
 
 #include <QCache>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -90,7 +94,7 @@ public:
     static constexpr int radius = 16;
     static constexpr int buttonSize = 36;
     static constexpr int cornerSize = 34;
-    // Pictures are decoded at most this wide.
+    // Pictures are decoded at the size of their area (NetworkImageLoader::sideFor), at most this side.
     static constexpr int pictureSide = 512;
 
     struct Params {
@@ -153,7 +157,27 @@ private:
     // The card's shadow, surface and picture ground at `size`, drawn once (groundMargin around it).
     const QPixmap &cardGround(const QSize &size);
     void paintPicture(QPainter &painter, const QRect &area, int cardHeight, const std::optional<QString> &url);
-    void requestPicture(const QString &url);
+    void requestPicture(const QString &url, int side);
+    // The cards' fonts and their metrics, made once (again when the text scale changes).
+    struct Fonts {
+        Fonts(QFont titleFont, QFont sellerFont, QFont priceFont)
+            : title(std::move(titleFont)), seller(std::move(sellerFont)), price(std::move(priceFont)),
+              titleMetrics(title), sellerMetrics(seller), priceMetrics(price) {}
+        QFont title;
+        QFont seller;
+        QFont price;
+        QFontMetrics titleMetrics;
+        QFontMetrics sellerMetrics;
+        QFontMetrics priceMetrics;
+    };
+    const Fonts &cardFonts();
+    // A title on at most two lines of `width`, the last cut with an ellipsis (kept per title and width).
+    const QStringList &titleLines(const QString &title, int width);
+    // `text` cut with an ellipsis to `width` (kept per kind of text, width and text).
+    const QString &elided(QChar kind, const QString &text, const QFontMetrics &metrics, int width);
+    // The card's round button and its corner heart, each drawn once per look and kept.
+    const QPixmap &buttonPixmap(const QSize &size, bool design, const QColor &tone);
+    const QPixmap &heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered);
 
     Params params_;
     QPointer<MarketItemModel> model_;
@@ -167,4 +191,9 @@ private:
     mutable QCache<QString, QPixmap> scaled_{256};
     static constexpr int groundMargin = 6;
     QPixmap ground_;
+    std::optional<Fonts> fonts_;
+    double fontsScale_ = 0;
+    QHash<QString, QStringList> titleLines_;
+    QHash<QString, QString> elided_;
+    QHash<QString, QPixmap> stamps_; // buttons and hearts, few: cleared with the theme
 };

@@ -152,9 +152,14 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     const RecordListModelBase *records = recordsOf(index);
     int height = records ? records->keptHeight(index.row(), width) : -1;
     if (height < 0) {
-        // One badge each stands on one row: no badge is made for the height.
-        height = records && records->oneBadgeEach() ? cardHeightWithBadgeRow(linesOf(index))
-                                                    : cardHeight(linesOf(index), badgesOf(index), width);
+        // One badge stands on one row: a record that tells whether it has one needs no badge made.
+        const int badgeRows = records ? records->badgeRowsAt(index.row()) : -1;
+        if (badgeRows == 0)
+            height = cardHeight(linesOf(index));
+        else if (badgeRows == 1)
+            height = cardHeightWithBadgeRow(linesOf(index));
+        else
+            height = cardHeight(linesOf(index), badgesOf(index), width);
         if (records)
             records->keepHeight(index.row(), width, height);
     }

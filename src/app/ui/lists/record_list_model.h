@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
@@ -74,6 +75,9 @@ public:
     // Whether every card has exactly one badge: a single badge never wraps, so a card's height is
     // known from its line count alone, with no badge made.
     virtual bool oneBadgeEach() const { return false; }
+    // The rows of badges under `row`'s lines when the record tells it without a badge made (0 or 1:
+    // none, or one badge that never wraps); -1 when only the badges themselves tell.
+    virtual int badgeRowsAt(int /*row*/) const { return oneBadgeEach() ? 1 : -1; }
     // The card height a delegate worked out for `row` at `width`, kept with the row until its record
     // changes (-1: none kept). The view asks every row's height each time it lays the rows out.
     virtual int keptHeight(int /*row*/, int /*width*/) const { return -1; }
@@ -108,6 +112,8 @@ public:
     using LineCount = std::function<int(const T &)>;
     using Badges = std::function<QList<RecordCardBadge>(const T &)>;
     using Badge = std::function<RecordCardBadge(const T &)>;
+    using HasBadge = std::function<bool(const T &)>;
+    using HeightKey = std::function<QString(const T &)>;
 
     explicit RecordListModel(Present present, QObject *parent = nullptr)
         : RecordListModel(
@@ -131,10 +137,29 @@ public:
     // painted (or asked for their badges) make theirs.
     void setBadge(Badge badge) {
         badge_ = std::move(badge);
+        hasBadge_ = {};
         badges_ = {};
         forgetShapes();
     }
-    bool oneBadgeEach() const override { return static_cast<bool>(badge_); }
+    // The one badge of the records for which `hasBadge` holds (a flag the record carries), none for
+    // the others: as with setBadge, the heights need no badge made.
+    void setBadge(Badge badge, HasBadge hasBadge) {
+        setBadge(std::move(badge));
+        hasBadge_ = std::move(hasBadge);
+    }
+    // A key from each record such that records with the same key have cards of the same height (the
+    // same line count and badges: the texts the badges are made from, say): the height is worked out
+    // for the first row of a key, at each width, and taken by the others with no badge made.
+    void setHeightKey(HeightKey key) {
+        heightKey_ = std::move(key);
+        forgetShapes();
+    }
+    bool oneBadgeEach() const override { return badge_ && !hasBadge_; }
+    int badgeRowsAt(int row) const override {
+        if (!badge_)
+            return -1;
+        return !hasBadge_ || hasBadge_(rows_.at(row)) ? 1 : 0;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -154,7 +179,7 @@ public:
             const T &record = rows_.at(row);
             if (badges_)
                 shape.badges = badges_(record);
-            else if (badge_)
+            else if (badge_ && (!hasBadge_ || hasBadge_(record)))
                 shape.badges = {badge_(record)};
             shape.badgesKnown = true;
         }
@@ -162,12 +187,33 @@ public:
     }
     int keptHeight(int row, int width) const override {
         const Shape &shape = shapes_.at(row);
-        return shape.known && shape.width == width ? shape.height : -1;
+        if (shape.known && shape.width == width)
+            return shape.height;
+        if (!heightKey_ || width != keyWidth_)
+            return -1;
+        Shape &keyed = shapeAt(row);
+        if (keyed.key.isNull())
+            keyed.key = heightKey_(rows_.at(row));
+        const auto found = heightsByKey_.constFind(keyed.key);
+        if (found == heightsByKey_.constEnd())
+            return -1;
+        keyed.width = width;
+        keyed.height = *found;
+        return keyed.height;
     }
     void keepHeight(int row, int width, int height) const override {
         Shape &shape = shapeAt(row);
         shape.width = width;
         shape.height = height;
+        if (!heightKey_)
+            return;
+        if (width != keyWidth_) {
+            heightsByKey_.clear();
+            keyWidth_ = width;
+        }
+        if (shape.key.isNull())
+            shape.key = heightKey_(rows_.at(row));
+        heightsByKey_.insert(shape.key, height);
     }
 
     // The model keeps rows of its own rather than sharing the holder's list: a holder appends each page
@@ -265,6 +311,7 @@ private:
         QList<RecordCardBadge> badges;
         int width = -1; // the height a delegate worked out at that view width
         int height = -1;
+        QString key; // of setHeightKey; null: not asked yet
     };
 
     Shape &shapeAt(int row) const { // worked out on first use; shapes_ is a cache
@@ -276,11 +323,16 @@ private:
             shape.badges.clear();
             shape.width = -1;
             shape.height = -1;
+            shape.key = QString();
             shape.known = true;
         }
         return shape;
     }
-    void forgetShapes() { shapes_.fill(Shape()); }
+    void forgetShapes() {
+        shapes_.fill(Shape());
+        heightsByKey_.clear();
+        keyWidth_ = -1;
+    }
     void forgetShapes(qsizetype from, qsizetype to) {
         std::fill(shapes_.begin() + from, shapes_.begin() + to, Shape());
     }
@@ -317,6 +369,10 @@ private:
     LineCount lineCount_;
     Badges badges_;
     Badge badge_;
+    HasBadge hasBadge_;
+    HeightKey heightKey_;
+    mutable QHash<QString, int> heightsByKey_; // of heightKey_, at keyWidth_
+    mutable int keyWidth_ = -1;
     QList<T> rows_;
     mutable QList<Shape> shapes_; // beside rows_, one per row
     quint64 revision_ = 0;        // of the list the rows were last taken from; 0: not known

@@ -1,5 +1,6 @@
 #include "ui/lists/record_list_view.h"
 
+#include "core/language_scope.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -151,6 +152,18 @@ bool RecordListView::eventFilter(QObject *watched, QEvent *event) {
          event->type() == QEvent::HideToParent))
         measureEnds();
     return QListView::eventFilter(watched, event);
+}
+
+void RecordListView::paintEvent(QPaintEvent *event) {
+    // The cards painted build their texts in the page's language: it is read once for them all.
+    const LanguageScope language(this);
+    QListView::paintEvent(event);
+}
+
+void RecordListView::doItemsLayout() {
+    // The rows' heights may need their badges' texts: the language is read once for them all.
+    const LanguageScope language(this);
+    QListView::doItemsLayout();
 }
 
 bool RecordListView::viewportEvent(QEvent *event) {

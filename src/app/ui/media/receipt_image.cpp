@@ -3,6 +3,7 @@
 #include "core/app_config.h"
 #include "core/format.h"
 #include "core/localization.h"
+#include "ui/media/asset_image.h"
 #include "ui/media/png_writer.h"
 
 #include <QFont>
@@ -72,7 +73,8 @@ QString receiptQuantity(qint64 quantity) { return QString::number(quantity); }
 QString receiptMoney(Money amount) { return format::money(amount); }
 
 QImage readReceiptLogo() {
-    QImageReader reader(receiptLogoAsset);
+    QImageReader reader;
+    asset_image::prepare(reader, receiptLogoAsset);
     QImage logo = reader.read();
     if (logo.isNull())
         throw std::runtime_error("The receipt logo could not be read: " + reader.errorString().toStdString());
