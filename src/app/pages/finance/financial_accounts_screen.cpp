@@ -1,6 +1,7 @@
 #include "pages/finance/financial_accounts_screen.h"
 
 #include "core/error_text.h"
+#include "core/format.h"
 #include "core/localization.h"
 #include "core/money.h"
 #include "core/registry.h"
