@@ -84,14 +84,21 @@ int marketGridColumns(int width) {
 
 int marketGridRowHeight(double textScale) { return static_cast<int>(std::lround(300 + (textScale - 1) * 90)); }
 
+QString MarketCardView::shownSeller(const QObject *context, bool asIs) const {
+    // A workshop's name is shown as sent; only the fixed texts go through the tables.
+    return asIs || sellerNamed ? sellerLine : appText(context, sellerLine);
+}
+
 MarketCardView MarketCardView::from(const MarketItem &item, bool designLook) {
     MarketCardView view;
     view.title = item.title.value_or(QStringLiteral("Magac La'aan"));
     view.design = designLook && item.isDesignOrFree();
+    const std::optional<QString> seller = item.sellerName();
+    view.sellerNamed = !view.design && seller;
     if (view.design)
         view.sellerLine = QStringLiteral("Template");
     else
-        view.sellerLine = item.sellerName().value_or(QStringLiteral("Xarqaanle"));
+        view.sellerLine = seller.value_or(QStringLiteral("Xarqaanle"));
     if (!view.design)
         view.priceText = u'$' + item.shownPrice();
     view.pictureUrl = item.pictureUrl();
@@ -400,7 +407,7 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
         const QFontMetrics sellerMetrics(sellerFont);
         painter.setFont(sellerFont);
         painter.setPen(c.onSurfaceVariant);
-        const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
+        const QString seller = view.shownSeller(this, params_.sellerAsIs);
         painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          sellerMetrics.elidedText(seller, Qt::ElideRight, text.width()));
