@@ -8,6 +8,7 @@ namespace localization_data {
 namespace {
 constexpr TextEntry somaliEntries[] = {
     {u"{v0} ({v1} Reviews)", u"{v0} ({v1} faallo)"},
+    {u"{v0} ({v1} Review)", u"{v0} ({v1} faallo)"},
     {u"cutter", u"Jarjare"},
     {u"tailor", u"Dawaarle"},
     {u"finisher", u"Feereeye"},

@@ -98,7 +98,7 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
     model_->setBadges([](const TopTailor &tailor) {
         QList<RecordCardBadge> badges;
         if (VipTailorView::from(tailor).vip)
-            badges.append({QStringLiteral("VIP"), QIcon(), BusinessTone::warning});
+            badges.append({QStringLiteral("VIP"), QIcon(), BusinessTone::gold});
         return badges;
     });
     view_ = new RecordListView(this);

@@ -24,7 +24,8 @@ QColor marketHue(MarketHue hue, const QWidget *widget) {
     const bool dark = widget && kit::isDark(widget);
     switch (hue) {
     case MarketHue::lightBlue:
-        return dark ? QColor(0x81, 0xD4, 0xFA) : QColor(0x03, 0x9B, 0xE5);
+        // Deep enough on the light surface for its texts (prices, links) to keep 4.5:1.
+        return dark ? QColor(0x81, 0xD4, 0xFA) : QColor(0x02, 0x77, 0xBD);
     case MarketHue::darkBlue:
         return dark ? QColor(0x90, 0xA4, 0xDE) : QColor(0x1A, 0x23, 0x7E);
     case MarketHue::red:
