@@ -312,6 +312,43 @@ private slots:
         QCOMPARE(isComposedText(text), text != somali);
     }
 
+    // Every category and kind the service sends and a page shows through the tables has a text in both
+    // languages: the kinds of the ledger's movements (an account statement's "category"), the staff
+    // wallet's movements and the staff payment categories (the staff payouts report). The kinds are read
+    // from the fake service's sources, so that a kind the fake starts writing without a text fails here.
+    void everyKindTheServiceSendsHasATextInBothLanguages() {
+        QStringList kinds;
+        // A call (not the definition) and its first argument that is a code in quotes followed by a comma.
+        const QRegularExpression written(QStringLiteral(
+            R"re((?<!Json )(?<!bool )(?:moveFinanceMoney|walletLogRow)\([^;{]*?"([a-z_]+)"\s*,)re"));
+        QDirIterator files(QStringLiteral(QUORVANE_SOURCE_DIR "/tests/support"), {QStringLiteral("*.cpp")});
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto it = written.globalMatch(source); it.hasNext();) {
+                const QString kind = it.next().captured(1);
+                if (!kinds.contains(kind))
+                    kinds.append(kind);
+            }
+        }
+        for (const char *kind : {"sms_purchase", "payout", "salary", "transfer_in", "income"})
+            QVERIFY2(kinds.contains(QLatin1String(kind)), kind); // the scan finds what it must
+        QStringList missing;
+        for (const QString &kind : std::as_const(kinds)) {
+            // A service code ("sms_purchase") in both tables; neither language shows the code itself.
+            const QString english = englishTable().value(kind);
+            const QString somali = somaliTable().value(kind);
+            if (english.isEmpty() || english == kind || somali.isEmpty() || somali == kind)
+                missing << kind;
+        }
+        // The staff payment categories are sent as Somali words: an English text each.
+        for (const char *category : {"Biil", "Mushaar", "Guno", "Advance"})
+            if (!englishTable().contains(QLatin1String(category)))
+                missing << QLatin1String(category);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+    }
+
     void shownTextsAreFoundInTheCallsForms() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -4,6 +4,7 @@
 #include "seeded_service.h"
 
 #include <QDateTime>
+#include <QString>
 
 namespace fake {
 
@@ -479,11 +480,24 @@ void addAccountRoutes(RouteTable &routes, DemoState &state) {
     routes.add("GET", "/account-status", [](const Request &, const Captures &, const Caller &caller) {
         return Response::json(200, Json{{"user", caller.user}});
     });
-    // Branches belong to the owner; other roles are refused as the service does.
+    // Branches belong to the owner, who reads them all; a member of the staff reads the branch they
+    // work at (its name is shown wherever the branch is), a customer none, as the service does.
     routes.add("GET", "/branches", [s](const Request &, const Captures &, const Caller &caller) {
-        if (caller.user.value("role", std::string()) != "owner")
+        const std::string role = caller.user.value("role", std::string());
+        if (role == "owner")
+            return Response::json(200, s->branches);
+        if (role.empty() || role == "global_customer")
             return forbidden();
-        return Response::json(200, s->branches);
+        const Json &own = caller.user.contains("branch_id") ? caller.user["branch_id"] : Json();
+        qint64 ownId = own.is_number_integer() ? own.get<qint64>() : 0;
+        if (own.is_string())
+            ownId = QString::fromStdString(own.get<std::string>()).toLongLong();
+        Json readable = Json::array();
+        for (const Json &branch : s->branches)
+            if (ownId != 0 && branch.value("id", qint64(0)) == ownId &&
+                branch.value("business_id", Json()) == caller.user.value("business_id", Json()))
+                readable.push_back(branch);
+        return Response::json(200, readable);
     });
     routes.add("POST", "/branches", [s](const Request &request, const Captures &, const Caller &caller) {
         if (caller.user.value("role", std::string()) != "owner")

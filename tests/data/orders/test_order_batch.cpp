@@ -71,6 +71,64 @@ private slots:
         }
     }
 
+    // Whatever id the reader takes, the writer keeps in a form the reader takes again, to the byte: an
+    // id is refused on the first read or never (a batch once opened stays readable after its save).
+    void oddIdsReadBackAfterTheirSave_data() {
+        QTest::addColumn<QString>("batchId");
+        QTest::addColumn<QString>("operationId");
+        QTest::addColumn<QString>("customerId");
+        QTest::addColumn<bool>("readable");
+        const QString uuid = QStringLiteral("\"%1\"").arg(batchTestId);
+        const struct {
+            const char *name;
+            const char *id;
+            bool batch;    // taken as a batch or operation id
+            bool customer; // taken as a customer id
+        } ids[] = {
+            {"integer", "12", true, true},
+            {"zero", "0", true, true},
+            {"minus one", "-1", false, false},
+            {"minus one as text", "\"-1\"", false, false},
+            {"largest integer", "9223372036854775807", true, true},
+            {"19 digits past the integer range", "9999999999999999999", true, false},
+            {"20-digit unsigned", "18446744073709551615", false, false},
+            {"20 digits past unsigned", "99999999999999999999", false, false},
+            {"20 digits as text", "\"12345678901234567890\"", false, false},
+            {"leading zeros as text", "\"007\"", true, false},
+            {"blank inside text", "\" 7\"", false, false},
+            {"exponent", "1e3", false, false},
+            {"boolean", "true", false, false},
+            {"uuid", "\"3f2a9c1e-7b4d-4e2a-9c1e-5d6f7a8b9c0d\"", true, false},
+        };
+        for (const auto &id : ids) {
+            const QString odd = QString::fromLatin1(id.id);
+            QTest::addRow("batch id: %s", id.name) << odd << uuid << QStringLiteral("201") << id.batch;
+            QTest::addRow("operation id: %s", id.name) << uuid << odd << QStringLiteral("201") << id.batch;
+            QTest::addRow("customer id: %s", id.name) << uuid << uuid << odd << id.customer;
+        }
+    }
+    void oddIdsReadBackAfterTheirSave() {
+        QFETCH(QString, batchId);
+        QFETCH(QString, operationId);
+        QFETCH(QString, customerId);
+        QFETCH(bool, readable);
+        const QString stored =
+            QStringLiteral(R"({"batch_id":%1,"entries":[{"operation_id":%2,"customer":{"id":%3}}]})")
+                .arg(batchId, operationId, customerId);
+        const std::optional<OrderBatch> first = OrderBatch::read(stored);
+        QCOMPARE(first.has_value(), readable);
+        if (!first)
+            return;
+        const QString saved = first->text();
+        const std::optional<OrderBatch> again = OrderBatch::read(saved);
+        QVERIFY2(again, qPrintable(saved));
+        QCOMPARE(again->batchId, first->batchId);
+        QVERIFY(again->entries == first->entries);
+        QCOMPARE(again->text(), saved);
+        QVERIFY(OrderBatch::photoFolder(QStringLiteral("/root"), QStringLiteral("order_batch_3_7"),
+                                        again->batchId, again->entries.at(0).operationId));
+    }
+
     void nothingStoredStartsANewBatch() {
         const std::optional<OrderBatch> first = OrderBatch::read(std::nullopt);
         const std::optional<OrderBatch> second = OrderBatch::read(QStringLiteral(R"({"entries":[]})"));

@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "core/api_client.h"
 #include "core/error_text.h"
+#include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/settings/theme_provider.h"
 #include "fake_service.h"
@@ -109,13 +110,22 @@ private slots:
     void roles_data() {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("owner");
-        QTest::newRow("owner") << SeededService::ownerPhone() << true;
-        QTest::newRow("branch manager") << SeededService::branchManagerPhone() << false;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QList<qint64>>("readableBranches");
+        QTest::newRow("owner") << SeededService::ownerPhone() << true << "so" << QList<qint64>{11, 12};
+        QTest::newRow("branch manager")
+            << SeededService::branchManagerPhone() << false << "so" << QList<qint64>{11};
+        QTest::newRow("branch manager, English")
+            << SeededService::branchManagerPhone() << false << "en" << QList<qint64>{11};
     }
     void roles() {
         QFETCH(QString, phone);
         QFETCH(bool, owner);
+        QFETCH(QString, language);
+        QFETCH(QList<qint64>, readableBranches);
         AccountsFrame frame(phone);
+        frame.fx.theme->setLanguage(language);
+        frame.fx.settle();
         QVERIFY(frame.page);
         QVERIFY(frame.page->transferButton()->isVisible());
         QVERIFY(frame.page->refreshButton()->isVisible());
@@ -123,17 +133,22 @@ private slots:
         QCOMPARE(frame.page->addButton()->isVisible(), owner);
         QVERIFY(!frame.page->cards().isEmpty());
         QCOMPARE(!frame.page->findChildren<QPushButton *>("account-deposit").isEmpty(), owner);
-        // The branch badge: a known branch by its name, else its number.
+        // The branches the session may read: the owner's all, a manager's own (as the service lets them).
+        QList<qint64> read;
+        for (const Branch &branch : frame.fx.registry->read<BranchProvider>()->branches())
+            read.append(branch.id);
+        QCOMPARE(read, readableBranches);
+        // The branch badge: the branch by its name, for the owner and the branch's manager alike.
         const QString branchBadge = frame.page->findChild<CollectionPanel *>("account-2")
                                         ->findChild<BusinessBadge *>("account-branch")
                                         ->params()
                                         .label;
-        QCOMPARE(branchBadge, owner ? QString("Laanta Waaberi") : QString("Laanta #11"));
+        QCOMPARE(branchBadge, QString("Laanta Waaberi"));
         QCOMPARE(frame.page->findChild<CollectionPanel *>("account-1")
                      ->findChild<BusinessBadge *>("account-branch")
                      ->params()
                      .label,
-                 QString("Guud (All Branches)"));
+                 language == "en" ? QString("All branches") : QString("Guud (All Branches)"));
     }
 
     void failedReadShowsRetry() {

@@ -815,9 +815,46 @@ private slots:
         MarketHome m;
         QVERIFY(m.open());
         QCOMPARE(m.named<QLabel>(QStringLiteral("customerGreetingName"))->text(), QStringLiteral("Faadumo Maxamed"));
-        QCOMPARE(CustomerDashboard::greetingName(SessionUser::fromJson(Json{{"full_name", "  "}})),
+        CustomerDashboard *home = m.home();
+        QCOMPARE(CustomerDashboard::greetingName(home, SessionUser::fromJson(Json{{"full_name", "  "}})),
                  QStringLiteral("Macmiil"));
-        QCOMPARE(CustomerDashboard::greetingName(SessionUser()), QStringLiteral("Macmiil"));
+        QCOMPARE(CustomerDashboard::greetingName(home, SessionUser()), QStringLiteral("Macmiil"));
+        // The fallback in the interface language; a name as sent in both.
+        m.fx.theme->setLanguage(QStringLiteral("en"));
+        m.fx.settle();
+        QCOMPARE(CustomerDashboard::greetingName(home, SessionUser()), QStringLiteral("Customer"));
+        QCOMPARE(CustomerDashboard::greetingName(home, SessionUser::fromJson(Json{{"full_name", " Home "}})),
+                 QStringLiteral("Home"));
+        QCOMPARE(m.named<QLabel>(QStringLiteral("customerGreetingName"))->text(),
+                 QStringLiteral("Faadumo Maxamed"));
+    }
+
+    // A workshop's name is shown as sent in both languages, even one that is a key of the texts
+    // ("Home"); only the fallbacks and the fixed words follow the language.
+    void workshopNamesAreShownAsSent_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Somali") << QStringLiteral("so");
+        QTest::newRow("English") << QStringLiteral("en");
+    }
+    void workshopNamesAreShownAsSent() {
+        QFETCH(QString, language);
+        MarketHome m;
+        QVERIFY(m.open());
+        m.fx.theme->setLanguage(language);
+        m.fx.settle();
+        CustomerDashboard *home = m.home();
+        QVERIFY(appText(home, QStringLiteral("Home")) != QStringLiteral("Home") || language == "en");
+        const TailorCardView named =
+            TailorCardView::from(TopTailor::fromJson(Json{{"id", 1}, {"business_name", "Home"}}));
+        QCOMPARE(named.shownName(home), QStringLiteral("Home"));
+        QCOMPARE(TailorCardView::from(TopTailor::fromJson(Json{{"id", 1}})).shownName(home),
+                 appText(home, QStringLiteral("Xarqaanle")));
+        const MarketCardView item = MarketCardView::from(MarketItem::fromJson(
+            Json{{"id", 4}, {"title", "Home"}, {"price", "12"}, {"business", {{"business_name", "Home"}}}}));
+        QCOMPARE(item.shownSeller(home), QStringLiteral("Home"));
+        const MarketCardView design = MarketCardView::from(
+            MarketItem::fromJson(Json{{"id", 5}, {"title", "Qaab"}, {"price", "0"}, {"is_template", true}}));
+        QCOMPARE(design.shownSeller(home), appText(home, QStringLiteral("Template")));
     }
 
     // ---- notification permission ----

@@ -414,8 +414,9 @@ private slots:
             QCOMPARE(cards.at(i)->picture()->params().url.toString(), expected.at(i).picture);
             QCOMPARE(cards.at(i)->chip()->params().label, expected.at(i).chip);
         }
-        QCOMPARE(cards.at(0)->chip()->params().tone, BusinessTone::success);
-        QCOMPARE(cards.at(1)->chip()->params().tone, BusinessTone::warning);
+        // Approved in dark green on light green, waiting in dark orange on light orange.
+        QCOMPARE(cards.at(0)->chip()->params().tone, BusinessTone::positive);
+        QCOMPARE(cards.at(1)->chip()->params().tone, BusinessTone::caution);
         QCOMPARE(cards.at(0)->priceLabel()->text(), QStringLiteral("$30.00"));
         m.shot(QStringLiteral("storefront"));
     }

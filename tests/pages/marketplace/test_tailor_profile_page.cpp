@@ -268,6 +268,26 @@ private slots:
         QCOMPARE(q.launcher->launched.first().toEncoded(), mapLinkOf("2.0469%2C45.3182").toUtf8());
     }
 
+    // The review count in English follows the number (1 review, 3 reviews); Somali has one form.
+    void theReviewCountInEnglish_data() {
+        QTest::addColumn<qint64>("tailor");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("somali");
+        QTest::newRow("one review") << qint64(22) << "3.0 (1 review)" << "3.0 (1 faallo)";
+        QTest::newRow("three reviews") << qint64(21) << "4.7 (3 reviews)" << "4.7 (3 faallo)";
+    }
+    void theReviewCountInEnglish() {
+        QFETCH(qint64, tailor);
+        QFETCH(QString, english);
+        QFETCH(QString, somali);
+        Profile p;
+        QVERIFY(p.open(p.demoTailor(tailor)));
+        QCOMPARE(p.page->ratingLabel()->text(), somali);
+        p.fx.theme->setLanguage(QStringLiteral("en"));
+        p.fx.settle();
+        QCOMPARE(p.page->ratingLabel()->text(), english);
+    }
+
     // The untouched sheet sends 5 stars and an empty comment, closes first, thanks and shows the new
     // review with the new figures; a second rating is refused: the error toast, the reviews kept.
     void ratingTheWorkshop() {

@@ -16,12 +16,14 @@
 #include "pages/reports/list_report_screens.h"
 #include "pages/reports/staff_payouts_report_screen.h"
 #include "pages/reports/statement_filters.h"
+#include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
+#include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 
@@ -40,9 +42,10 @@ using fake::SeededService;
 namespace {
 
 struct Frame {
-    testing::AppFixture fx{{900, 900}};
+    testing::AppFixture fx;
 
-    explicit Frame(const QString &phone = SeededService::ownerPhone()) {
+    explicit Frame(const QString &phone = SeededService::ownerPhone(), QSize window = {900, 900})
+        : fx{window} {
         if (!fx.show() || !fx.signIn(phone))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget); // the first route, which is never popped
@@ -66,12 +69,106 @@ Json salaryReport(const char *total) {
     return Json{{"summary", {{"total_paid", total}, {"total_staff_paid", 1}}}, {"data", Json::array()}};
 }
 
+// A statement's rows as sent: `count` of them, each a movement of its own day.
+Json statementRows(int count, const char *amountKey, const char *dayKey, Json extra = Json::object()) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json row{{amountKey, std::to_string(10 + i)},
+                 {dayKey, QDate(2026, 11, 1).addDays(i).toString(Qt::ISODate).toStdString()}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row[it.key()] = it.value();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// How many rows of `view` are wholly in sight.
+int rowsInSight(const RecordListView *view) {
+    int shown = 0;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
+            ++shown;
+    return shown;
+}
+
 } // namespace
 
 class TestReportFrame : public QObject {
     Q_OBJECT
 
 private slots:
+    // At 1280 x 720 the filters and the figures above a statement scroll with its rows: the page opens
+    // on them, and once scrolled to the first row at least eight rows are in sight, the filters gone.
+    void statementRowsFillALowWindow_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("account statement") << "account";
+        QTest::newRow("staff payouts") << "payouts";
+        QTest::newRow("staff statement's wallet") << "wallet";
+    }
+    void statementRowsFillALowWindow() {
+        QFETCH(QString, statement);
+        Frame frame(SeededService::ownerPhone(), {1280, 720});
+        fake::FakeService &service = frame.fx.service;
+        RecordListView *view = nullptr;
+        QWidget *filters = nullptr;
+        if (statement == "account") {
+            auto *page = frame.open<AccountStatementScreen>(new AccountStatementScreen);
+            QTRY_VERIFY(frame.reads("/finance/accounts").size() == 1 &&
+                        !frame.fx.registry->read<FinanceProvider>()->isLoading());
+            const Json rows =
+                statementRows(20, "amount", "date", Json{{"type", "income"}, {"category", "deposit"}});
+            service.on("GET", "/reports/account-statement/2",
+                       Response::json(200, Json{{"transactions", rows},
+                                                {"summary", {{"total_in", "400"}, {"total_out", "0"}}},
+                                                {"current_balance", "400"}}));
+            page->setAccount(2);
+            QTRY_VERIFY(frame.reads("/reports/account-statement/2").size() == 1 && frame.rest(page));
+            view = page->listView()->view();
+            filters = page->filters();
+        } else if (statement == "payouts") {
+            service.on("GET", "/wallet/all-payouts",
+                       Response::json(200, Json{{"summary", {{"total_payouts", "390"}}},
+                                                {"payouts", statementRows(20, "amount", "expense_date")}}));
+            auto *page =
+                frame.open<StaffPayoutsReportScreen>(PageCatalogue::make(pages::StaffPayoutsReport{}));
+            QTRY_VERIFY(frame.reads("/wallet/all-payouts").size() >= 1 && frame.rest(page));
+            view = page->listView()->view();
+            filters = page->filters();
+        } else {
+            const Json logs =
+                statementRows(20, "amount", "created_at", Json{{"type", "payout"}, {"description", "Biil"}});
+            service.on("GET", "/wallet/worker-log/2",
+                       Response::json(200, Json{{"worker", {{"wallet_balance", "12"}}},
+                                                {"logs", {{"data", logs}}}}));
+            frame.fx.navigator->push(
+                PageCatalogue::make(pages::StaffStatement{2, QStringLiteral("Axmed Yuusuf")}));
+            auto *page = qobject_cast<StaffStatementScreen *>(frame.fx.navigator->topPage());
+            QVERIFY(page);
+            QTRY_VERIFY(frame.reads("/wallet/worker-log/2").size() >= 1 && !page->walletLoad().isLoading());
+            frame.fx.settle();
+            view = page->walletView()->view();
+            filters = page->walletSection();
+        }
+        frame.fx.settle();
+        QVERIFY(view && filters);
+        QCOMPARE(view->model()->rowCount(), 20);
+        // The page opens on its filters.
+        QVERIFY(filters->isVisible());
+        QVERIFY(view->isAncestorOf(filters));
+        QCOMPARE(filters->mapTo(view->viewport(), QPoint(0, 0)).y() >= 0, true);
+        frame.fx.grab("statement_low_window_" + statement);
+
+        view->scrollTo(view->model()->index(0, 0), QAbstractItemView::PositionAtTop);
+        frame.fx.settle();
+        const int shown = rowsInSight(view);
+        QVERIFY2(shown >= 8, qPrintable(QStringLiteral("%1 rows in sight, viewport %2, row %3")
+                                            .arg(shown)
+                                            .arg(view->viewport()->height())
+                                            .arg(view->visualRect(view->model()->index(0, 0)).height())));
+        QVERIFY(filters->mapTo(view->viewport(), QPoint(0, filters->height())).y() <= 0);
+        frame.fx.grab("statement_low_window_scrolled_" + statement);
+    }
+
     // January is asked, then February; January's answer comes first, then February's. Whatever each
     // gives, the tab shows February's outcome: its figures or its own error.
     void theNewestMonthSpeaks_data() {

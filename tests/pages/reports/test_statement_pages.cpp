@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -782,13 +783,11 @@ private slots:
         }
         BusinessEmptyState *empty = page->emptyState();
         QCOMPARE(empty->params().title, QString("Ma jirto xog muddadan."));
-        // Below the figures: the page scrolls to it.
-        QScrollArea *scroll = nullptr;
-        for (QWidget *w = empty->parentWidget(); w && !scroll; w = w->parentWidget())
-            scroll = qobject_cast<QScrollArea *>(w);
-        QVERIFY(scroll);
-        scroll->ensureWidgetVisible(empty);
+        // Below the figures, after the rows: the page (its list, filters and figures included) scrolls
+        // to it.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         frame.fx.settle();
+        QVERIFY(list->isAncestorOf(empty));
         const QWidget *icon = empty->findChild<QWidget *>("emptyStateIcon");
         QVERIFY(icon && icon->isVisible());
         const QRect iconRect = inPage(icon);
@@ -931,7 +930,10 @@ private slots:
         frame.fx.settle();
         QVERIFY(page->isPageLoading());
         QVERIFY(page->progressBar()->isVisible());
-        QVERIFY(!view->isVisible());
+        // The rows are withheld: the view (which carries the filters above them) shows none, while the
+        // page's model keeps them for the answer to replace in one go.
+        QVERIFY(!view->model() || view->model()->rowCount() == 0);
+        QCOMPARE(page->model()->rowCount(), 2);
         QVERIFY(!page->emptyState()->isVisible());
         QVERIFY(!page->findChild<QWidget *>("account-summary")->isVisible());
 
@@ -939,6 +941,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frame.reads(path).size() == 2 && !page->load().isLoading(), loadWait);
         frame.fx.settle();
         QVERIFY(view->isVisible());
+        QCOMPARE(view->model()->rowCount(), 3);
         QStringList titles;
         for (int row = 0; row < page->model()->rowCount(); ++row)
             titles.append(page->model()->cardAt(row).title);

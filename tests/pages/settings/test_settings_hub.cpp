@@ -13,6 +13,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/navigation/page_catalogue.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using fake::Json;
 using fake::Response;
@@ -279,6 +281,39 @@ private slots:
     // The deletion block at the demo: the request through its confirmation turns the block into the
     // banner and the cancel row; a cancel brings the delete row back without leaving; a refusal is an
     // error toast; a second tap while a call runs sends nothing.
+    // A session notice that changes nothing the hub shows leaves its drop-downs and rows as they are:
+    // an open drop-down stays open with its entries; a change of language builds them again.
+    void aSessionNoticeLeavesTheDropDownsAlone() {
+        HubFrame frame;
+        QComboBox *language = frame.page->languageField();
+        QComboBox *theme = frame.page->themeField();
+        QSignalSpy languageRemoved(language->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy themeRemoved(theme->model(), &QAbstractItemModel::rowsRemoved);
+        const QPointer<QPushButton> row = frame.page->entryRows().value(0);
+        const QPointer<QPushButton> deleteRow = frame.page->deleteRow();
+        QVERIFY(row && deleteRow);
+        language->showPopup();
+        QTRY_VERIFY(language->view()->isVisible());
+        // The owner picks another branch on the home page: a session notice of nothing the hub shows.
+        QSignalSpy notices(frame.fx.auth, &AuthProvider::changed);
+        frame.fx.auth->selectBranch(frame.fx.auth->selectedBranchId() == 12 ? 11 : 12);
+        frame.fx.settle();
+        QVERIFY(notices.count() > 0);
+        QVERIFY(language->view()->isVisible());
+        QCOMPARE(languageRemoved.count(), 0);
+        QCOMPARE(themeRemoved.count(), 0);
+        QCOMPARE(frame.page->entryRows().value(0), row.data());
+        QCOMPARE(frame.page->deleteRow(), deleteRow.data());
+        language->hidePopup();
+
+        frame.fx.theme->setLanguage("en");
+        frame.fx.settle();
+        QVERIFY(languageRemoved.count() > 0);
+        QVERIFY(!row || frame.page->entryRows().value(0) != row.data());
+        QCOMPARE(frame.headings().value(0).isEmpty(), false);
+        QCOMPARE(language->currentData().toString(), QString("en"));
+    }
+
     void deletionRequestAndCancel() {
         HubFrame frame;
         QVERIFY(frame.page->deleteRow() && !frame.page->cancelDeletionRow());

@@ -158,6 +158,41 @@ private slots:
         QVERIFY(!f.page->tabStrip()->tile(0)->isChecked());
     }
 
+    // Each list is built only when what it shows changed: on opening, at most its state before the
+    // reads, in the window's theme, its spinner and its rows; a reread of the bundles rebuilds the
+    // bundles alone (spinner, rows), and a notice about the balance rebuilds nothing.
+    void eachListIsBuiltOnlyWhenItChanges() {
+        SmsFrame f;
+        QVERIFY(f.page);
+        QVERIFY2(f.page->listBuilds() <= 12, qPrintable(QString::number(f.page->listBuilds())));
+        const QPointer<QWidget> sender = f.inTab(1, "sms-sender-panel").value(0);
+        const QPointer<QWidget> purchase = f.inTab(3, "sms-purchase-panel").value(0);
+        const QPointer<QWidget> package = f.inTab(2, "sms-package-panel").value(0);
+        QVERIFY(sender && purchase && package);
+
+        int before = f.page->listBuilds();
+        QCoro::waitFor(f.page->refreshTab(SmsDashboardScreen::packagesTab));
+        f.rest();
+        QCOMPARE(f.page->listBuilds() - before, 2);
+        QVERIFY(sender && purchase);
+        QCOMPARE(f.inTab(1, "sms-sender-panel").value(0), sender.data());
+        QCOMPARE(f.inTab(3, "sms-purchase-panel").value(0), purchase.data());
+        QVERIFY(!package); // the bundles were built again
+        QCOMPARE(f.inTab(2, "sms-package-panel").size(), 3);
+
+        before = f.page->listBuilds();
+        QCoro::waitFor(f.sms()->refreshProfile());
+        f.fx.settle();
+        QCOMPARE(f.page->listBuilds(), before);
+
+        // A change of language builds the three again, in the new language.
+        const QPointer<QWidget> shownSender = f.inTab(1, "sms-sender-panel").value(0);
+        f.fx.theme->setLanguage("en");
+        f.fx.settle();
+        QVERIFY(f.page->listBuilds() - before >= 3);
+        QVERIFY(!shownSender);
+    }
+
     // The request button shows only when no name is approved or pending and the names were read.
     void theRequestButton_data() {
         QTest::addColumn<Response>("answer");

@@ -184,17 +184,26 @@ private slots:
         QTest::addColumn<bool>("owner");
         QTest::addColumn<bool>("quickWork");
         QTest::addColumn<QString>("branchQuery");
-        QTest::newRow("owner") << SeededService::ownerPhone() << true << true << QString();
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("branchLine"); // a non-owner's own branch, by the name the owner sees
+        QTest::newRow("owner") << SeededService::ownerPhone() << true << true << QString() << "so" << QString();
         QTest::newRow("branch manager")
-            << SeededService::branchManagerPhone() << false << true << "branch_id=11";
-        QTest::newRow("tailor") << SeededService::workerPhone() << false << false << "branch_id=12";
+            << SeededService::branchManagerPhone() << false << true << "branch_id=11" << "so"
+            << "Laanta Waaberi";
+        QTest::newRow("branch manager, English")
+            << SeededService::branchManagerPhone() << false << true << "branch_id=11" << "en"
+            << "Laanta Waaberi";
+        QTest::newRow("tailor") << SeededService::workerPhone() << false << false << "branch_id=12" << "so"
+                                << "Laanta Jigjiga Yar";
     }
     void buttonsByRole() {
         QFETCH(QString, phone);
         QFETCH(bool, owner);
         QFETCH(bool, quickWork);
         QFETCH(QString, branchQuery);
-        StaffFrame frame(phone);
+        QFETCH(QString, language);
+        QFETCH(QString, branchLine);
+        StaffFrame frame(phone, language);
         QVERIFY(!frame.page->rowSections().isEmpty());
         FormSection *first = frame.page->rowSections().first();
         const qint64 id = first->objectName().mid(6).toLongLong();
@@ -207,6 +216,8 @@ private slots:
         QCOMPARE(frame.page->shell()->addButton()->isVisibleTo(frame.page), owner);
         QCOMPARE(frame.page->branchBox() && frame.page->branchBox()->isVisibleTo(frame.page), owner);
         QCOMPARE(frame.page->branchLine()->isVisibleTo(frame.page), !owner);
+        if (!owner)
+            QTRY_COMPARE(frame.page->branchLine()->text(), branchLine);
         if (branchQuery.isEmpty())
             QVERIFY(!frame.lastBalanceQuery().contains("branch_id"));
         else

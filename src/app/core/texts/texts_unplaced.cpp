@@ -842,6 +842,7 @@ constexpr TextEntry unplacedEntries[] = {
     {u"{count} xabbo", u"{count} pcs"},
     {u"{distance} km u jirta", u"{distance} km away"},
     {u"{distance} m u jirta", u"{distance} m away"},
+    {u"{v0} ({v1} Review)", u"{v0} ({v1} review)"},
     {u"{v0} ({v1} Reviews)", u"{v0} ({v1} reviews)"},
     {u"{v0} Macaamiil", u"{v0} customers"},
     {u"{v0} Qaybood", u"{v0} pieces"},

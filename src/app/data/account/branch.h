@@ -24,3 +24,11 @@ struct Branch {
 };
 
 inline size_t qHash(const Branch &branch, size_t seed = 0) { return ::qHash(branch.id, seed); }
+
+// The name of the branch `id` among `branches` (those the session may read); none when it is not there.
+inline std::optional<QString> branchNameOf(const QList<Branch> &branches, qint64 id) {
+    for (const Branch &branch : branches)
+        if (branch.id == id)
+            return branch.name;
+    return std::nullopt;
+}

@@ -19,10 +19,22 @@ const QString OrderBatch::uncertainText =
 namespace {
 
 // An id kept in the store: a whole number or a UUID-shaped text (never a JSON number with a fraction).
+// A JSON integer counts by its digits, as a text id does: the writer keeps the id as text, so a number
+// the text rule refuses (a sign, more than 19 digits) would be taken once and refused after the save.
 bool isStoredId(const Json &value) {
-    if (value.is_number_integer())
-        return true;
-    return value.is_string() && OrderBatch::isSafeId(json::text(value));
+    if (!value.is_number_integer() && !value.is_string())
+        return false;
+    return OrderBatch::isSafeId(json::text(value));
+}
+
+// The customer's id is kept as the whole number it reads as: a stored id is taken only when that number
+// is the id itself (not a UUID, which reads as no number, nor one beyond the integer range).
+bool customerIdKept(const Json &value, qint64 read) {
+    if (!isStoredId(value))
+        return false;
+    bool whole = false;
+    const qlonglong id = json::text(value).toLongLong(&whole);
+    return whole && id == read;
 }
 
 } // namespace
@@ -144,7 +156,7 @@ std::optional<OrderBatchEntry> OrderBatchEntry::fromJson(const Json &stored) {
         return std::nullopt;
     const Json &operationId = json::field(stored, "operation_id");
     const Json &customer = json::field(stored, "customer");
-    if (!isStoredId(operationId) || !customer.is_object() || !isStoredId(json::field(customer, "id")))
+    if (!isStoredId(operationId) || !customer.is_object())
         return std::nullopt;
     OrderBatchEntry entry;
     try {
@@ -152,6 +164,8 @@ std::optional<OrderBatchEntry> OrderBatchEntry::fromJson(const Json &stored) {
     } catch (const std::exception &) {
         return std::nullopt;
     }
+    if (!customerIdKept(json::field(customer, "id"), entry.customer.id))
+        return std::nullopt;
     entry.operationId = json::text(operationId);
     entry.attempted = json::field(stored, "attempted") == Json(true);
     entry.draft = json::field(stored, "draft");

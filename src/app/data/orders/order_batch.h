@@ -28,8 +28,10 @@ struct OrderBatchEntry {
 
     // A new entry for `customer`, not yet attempted, under a new operation id.
     static OrderBatchEntry forCustomer(const Customer &customer);
-    // Reads a stored entry; nullopt when it is no map, when its operation or customer id is not an
-    // integer or a UUID-shaped text, or when its customer is of the wrong shape.
+    // Reads a stored entry; nullopt when it is no map, when its operation id is not a whole number or
+    // a UUID-shaped text (see isSafeId; a JSON integer by its digits), when its customer id is not a
+    // whole number in the integer range, or when its customer is of the wrong shape. Every entry it
+    // reads is written back in a form it reads again.
     static std::optional<OrderBatchEntry> fromJson(const Json &entry);
     Json toJson() const;
 
@@ -68,8 +70,9 @@ struct OrderBatch {
     static QString storeKey(const SessionUser &user);
 
     // Reads the stored text: nullopt when it is no JSON object, when its "entries" is not a list of
-    // objects, or when an id it holds (batch, operation, customer) is not an integer or a UUID-shaped
-    // text. No stored text, or no "batch_id", gives a new batch id.
+    // objects, or when an id it holds (batch, operation, customer) is not one the writer keeps (a whole
+    // number of up to 19 digits, a JSON integer by its digits, or a UUID-shaped text; see
+    // OrderBatchEntry::fromJson). No stored text, or no "batch_id", gives a new batch id.
     static std::optional<OrderBatch> read(const std::optional<QString> &stored);
     // {"batch_id", "entries"} as JSON text.
     QString text() const;

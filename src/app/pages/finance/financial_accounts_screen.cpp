@@ -171,9 +171,8 @@ QString FinancialAccountsScreen::branchText(const FinancialAccount &account) con
     if (!account.branchId)
         return appText(this, QStringLiteral("Guud (All Branches)"));
     if (const BranchProvider *branches = branches_)
-        for (const Branch &branch : branches->branches())
-            if (branch.id == *account.branchId)
-                return branch.name;
+        if (const std::optional<QString> name = branchNameOf(branches->branches(), *account.branchId))
+            return *name;
     return appText(this, QStringLiteral("Laanta #{id}"),
                    {{QStringLiteral("id"), QString::number(*account.branchId)}});
 }

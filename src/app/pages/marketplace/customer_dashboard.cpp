@@ -112,6 +112,7 @@ void MarketCartButton::paintEvent(QPaintEvent *) {
 TailorCardView TailorCardView::from(const TopTailor &tailor) {
     TailorCardView view;
     const QString name = tailor.businessName;
+    view.named = !name.isEmpty();
     view.name = name.isEmpty() ? QStringLiteral("Xarqaanle") : name;
     view.letter = name.isEmpty() ? QStringLiteral("T") : name.left(1).toUpper();
     view.vip = tailor.customersCount.value_or(0) > 0;
@@ -129,6 +130,11 @@ TailorCardView TailorCardView::from(const TopTailor &tailor) {
     }
     view.tappable = !tailor.id.isNull();
     return view;
+}
+
+QString TailorCardView::shownName(const QObject *context) const {
+    // The workshop's name as sent; only the fallback goes through the texts.
+    return named ? name : appText(context, name);
 }
 
 namespace {
@@ -260,10 +266,10 @@ protected:
         const int textWidth = width() - 2 * pad;
         const QFont nameFont = kit::font(TextStyle::titleSmall, 700);
         painter.setFont(nameFont);
-        const QRect nameRect = painter.boundingRect(QRect(pad, y, textWidth, 1000), Qt::TextWordWrap,
-                                                    appText(this, view_.name));
+        const QString name = view_.shownName(this);
+        const QRect nameRect = painter.boundingRect(QRect(pad, y, textWidth, 1000), Qt::TextWordWrap, name);
         const int nameHeight = std::min(nameRect.height(), 2 * QFontMetrics(nameFont).height());
-        painter.drawText(QRect(pad, y, textWidth, nameHeight), Qt::TextWordWrap, appText(this, view_.name));
+        painter.drawText(QRect(pad, y, textWidth, nameHeight), Qt::TextWordWrap, name);
         y += nameHeight + 2;
         if (view_.vip) {
             const QFont vipFont = kit::font(TextStyle::labelSmall, 700);
@@ -361,9 +367,9 @@ int CustomerDashboard::tailorRowHeight(double textScale) {
     return static_cast<int>(std::lround(190 + (textScale - 1) * 110));
 }
 
-QString CustomerDashboard::greetingName(const SessionUser &user) {
+QString CustomerDashboard::greetingName(const QObject *context, const SessionUser &user) {
     const QString name = user.fullName.value_or(QString()).trimmed();
-    return name.isEmpty() ? QStringLiteral("Macmiil") : name;
+    return name.isEmpty() ? appText(context, QStringLiteral("Macmiil")) : name;
 }
 
 CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, QWidget *parent)
@@ -783,7 +789,7 @@ void CustomerDashboard::retranslate() {
 void CustomerDashboard::redraw() {
     const MarketplaceProvider *market = market_;
     const AuthProvider *auth = auth_;
-    name_->setText(greetingName(signedInUser(auth)));
+    name_->setText(greetingName(this, signedInUser(auth)));
     banner_->setVisible(!notificationsGranted_);
     if (!market)
         return;

@@ -59,6 +59,7 @@ private:
 struct TailorCardView {
     QString letter;        // the name's first character, upper-cased; "T" without a name
     QString name;          // "business_name"; "Xarqaanle" when absent
+    bool named = false;    // the name is the workshop's own (shown as sent, never through the texts)
     bool vip = false;      // "customers_count" reads as a number above 0
     QString rating;        // "average_rating" as sent; "—" when absent
     QString branchName;    // the first branch with both coordinates, with them at 2 decimals
@@ -68,6 +69,8 @@ struct TailorCardView {
     bool tappable = false; // the tailor has an "id"
 
     static TailorCardView from(const TopTailor &tailor);
+    // The name the card shows in the interface language of `context`.
+    QString shownName(const QObject *context) const;
 };
 
 // The market home of a signed-in customer, the shell's first tab. On one scrolling page: the
@@ -102,8 +105,9 @@ public:
     // less 16 on each side).
     static bool shortcutsStacked(int width, double textScale);
     static int tailorRowHeight(double textScale);
-    // The greeting's name: the user's "full_name" trimmed; "Macmiil" without one.
-    static QString greetingName(const SessionUser &user);
+    // The greeting's name: the user's "full_name" trimmed, as sent; "Macmiil" in the interface language
+    // without one.
+    static QString greetingName(const QObject *context, const SessionUser &user);
 
     explicit CustomerDashboard(std::function<void(int tab)> onSelectTab, QWidget *parent = nullptr);
     ~CustomerDashboard() override;

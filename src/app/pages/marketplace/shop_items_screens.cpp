@@ -125,7 +125,7 @@ void ShopItemCard::retranslate() {
     kit::styleLabel(price_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     const bool approved = isApproved(item_);
     chip_->setParams({.label = appText(this, approved ? shopApprovedText : shopWaitingText),
-                      .tone = approved ? BusinessTone::success : BusinessTone::warning});
+                      .tone = approved ? BusinessTone::positive : BusinessTone::caution});
     const QString more = appText(this, QStringLiteral("Waxqabadyo"));
     menu_->setToolTip(more);
     menu_->setAccessibleName(more);

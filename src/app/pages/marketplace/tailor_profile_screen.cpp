@@ -154,6 +154,11 @@ std::optional<QString> TailorProfileScreen::mapLink(const TailorBranch &branch) 
     return market_links::mapSearch(branch.latitudeText, branch.longitudeText);
 }
 
+QColor tailorHeaderBand(const QWidget *widget) {
+    // Deep enough in the dark theme too for its white texts (never the light tint of the dark scheme).
+    return widget && kit::isDark(widget) ? QColor(0x28, 0x35, 0x93) : QColor(0x1A, 0x23, 0x7E);
+}
+
 TailorProfileScreen::TailorProfileScreen(TopTailor tailor, QWidget *parent)
     : QWidget(parent), tailor_(std::move(tailor)), profile_(new TailorProfile(tailor_, this)) {
     setObjectName(QStringLiteral("tailorProfile"));
@@ -392,7 +397,7 @@ void TailorProfileScreen::retranslate() {
     const ColorScheme &c = kit::colors(this);
     appBar_->setParams({.title = tailor_.businessName.isEmpty() ? appText(this, QStringLiteral("Xarqaanle"))
                                                                 : tailor_.businessName});
-    const QColor band = marketHue(MarketHue::darkBlue, this);
+    const QColor band = tailorHeaderBand(this);
     header_->setStyleSheet(
         QStringLiteral("#tailorProfileHeader { background: %1; border-bottom-left-radius: 24px;"
                        " border-bottom-right-radius: 24px; }")
@@ -438,9 +443,13 @@ QList<QToolButton *> TailorProfileScreen::mapButtons() const {
 }
 
 void TailorProfileScreen::redraw() {
-    rating_->setText(appText(this, QStringLiteral("{v0} ({v1} Reviews)"),
+    // One review is said in the singular.
+    const auto reviews = profile_->totalReviews();
+    rating_->setText(appText(this,
+                             reviews == 1 ? QStringLiteral("{v0} ({v1} Review)")
+                                          : QStringLiteral("{v0} ({v1} Reviews)"),
                              {{QStringLiteral("v0"), shownRating(profile_->averageRating())},
-                              {QStringLiteral("v1"), QString::number(profile_->totalReviews())}}));
+                              {QStringLiteral("v1"), QString::number(reviews)}}));
     customers_->setText(
         appText(this, QStringLiteral("{v0} Macaamiil"),
                 {{QStringLiteral("v0"), QString::number(tailor_.customersCount.value_or(0))}}));

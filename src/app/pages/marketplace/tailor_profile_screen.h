@@ -3,6 +3,7 @@
 #include "data/marketplace/market_item.h"
 #include "ui/kit/page_scope.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,9 @@ private:
     AppMultilineField *comment_ = nullptr;
     QPushButton *send_ = nullptr;
 };
+
+// The colour of the profile's header band: dark blue in both themes (its texts are white).
+QColor tailorHeaderBand(const QWidget *widget);
 
 // The public page of one tailor business, from the top-tailors record it was opened with: the header
 // (the name's letter, the name, the average rating with the review count and the customers), three

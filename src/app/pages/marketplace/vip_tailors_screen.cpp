@@ -112,7 +112,7 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
     model_->setLineCount([](const TopTailor &tailor) { return VipTailorView::showsBranch(tailor) ? 2 : 1; });
     model_->setBadge(
         [](const TopTailor &) {
-            return RecordCardBadge{QStringLiteral("VIP"), QIcon(), BusinessTone::warning};
+            return RecordCardBadge{QStringLiteral("VIP"), QIcon(), BusinessTone::gold};
         },
         VipTailorView::isVip);
     view_ = new RecordListView(this);

@@ -74,9 +74,10 @@ ReportPage::ReportPage(Params params, QWidget *parent)
                                 "report-clear-date");
         row->addWidget(clearDate_);
         connect(clearDate_, &QPushButton::clicked, this, [this] { setDateRange(std::nullopt); });
-        layout->addWidget(new CollectionPanel(filter, this));
+        filterBox_ = new CollectionPanel(filter, this);
     } else {
         filters_ = new ReportFilters(this);
+        filterBox_ = filters_;
         connect(filters_, &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
         connect(filters_, &ReportFilters::branchChanged, this,
                 [this](std::optional<qint64> branch) { setBranch(branch); });
@@ -84,7 +85,6 @@ ReportPage::ReportPage(Params params, QWidget *parent)
             if (params_.canClearDates)
                 setDateRange(std::nullopt);
         });
-        layout->addWidget(filters_);
     }
 
     progress_ = kit::busyBar(this, "reportProgress", 3);
@@ -100,18 +100,31 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     errorPanel_ = kit::named(new CollectionPanel(errorBox, this), "reportError");
     layout->addWidget(errorPanel_);
 
+    // The filters scroll with what they filter (a low window keeps its height for the figures): they
+    // head the not-loaded state or the figures, whichever shows (see placeFilters).
     stack_ = new QStackedWidget(this);
-    auto *box = new QWidget(stack_);
+    auto *idleScroll = new QScrollArea(stack_);
+    idleScroll->setWidgetResizable(true);
+    idleScroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(idleScroll);
+    auto *box = new QWidget;
     auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    idleFilters_ = kit::column(new QWidget(box), 0);
+    boxLayout->addWidget(idleFilters_->parentWidget());
     boxLayout->addStretch(1);
     notLoaded_ = kit::named(new BusinessEmptyState({}, box), "reportNotLoaded");
     boxLayout->addWidget(notLoaded_);
     boxLayout->addStretch(2);
-    stack_->addWidget(box);
+    idleScroll->setWidget(box);
+    stack_->addWidget(idleScroll);
+    idleFilters_->addWidget(filterBox_);
 
-    // The figures: the headers and the sections, over the records (see ready).
+    // The figures: the filters, the headers and the sections, over the records (see ready).
     figures_ = new QWidget;
     figuresLayout_ = kit::column(figures_, 8);
+    dataFilters_ = kit::column(new QWidget(figures_), 0);
+    figuresLayout_->addWidget(dataFilters_->parentWidget());
     auto *headers = new QWidget(figures_);
     headersLayout_ = kit::column(headers, 0);
     figuresLayout_->addWidget(headers);
@@ -154,25 +167,26 @@ QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std:
 bool ReportPage::canLoad() const { return !params_.needsSession || statement::signedIn(auth_); }
 
 void ReportPage::ready() {
-    // The figures scroll when the page is lower than they need, so that no part of them (a summary,
-    // the empty state) is squeezed under its height; the records scroll in their own view below them.
-    auto *scroll = new QScrollArea(stack_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(scroll);
+    // The filters and the figures scroll together: with records, as the list's header above the rows
+    // (one scroll for the whole page, so that once scrolled the rows have the page's height); without,
+    // in a scroll area, so that no part of them (a summary, the empty state) is squeezed under its height.
     if (model_) {
         list_ = new GenericListReportView(model_, {figures_});
         if (trailer_)
             list_->addTrailer(trailer_);
-        scroll->setWidget(list_);
+        stack_->addWidget(list_);
     } else {
+        auto *scroll = new QScrollArea(stack_);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        kit::styleScrollBars(scroll);
         empty_ = kit::named(new BusinessEmptyState({}, figures_), "reportEmpty");
         figuresLayout_->addWidget(empty_);
         figuresLayout_->addStretch(1);
         figuresLayout_->addWidget(new BelvantorFooter(figures_));
         scroll->setWidget(figures_);
+        stack_->addWidget(scroll);
     }
-    stack_->addWidget(scroll);
     built_ = true;
     kit::bindTheme(this, [this] { retranslate(); });
 }
@@ -366,6 +380,7 @@ void ReportPage::showStates() {
                     {appText(this, *empty), QString(), kitIcon(KitIcon::barChart), QString(), nullptr});
         }
         stack_->setCurrentIndex(1);
+        placeFilters();
         return;
     }
     // While the newest load runs, after it failed (its error, with a retry), or when it found nothing.
@@ -378,6 +393,23 @@ void ReportPage::showStates() {
          .actionLabel = loading ? QString() : appText(this, QStringLiteral("Isku day mar kale")),
          .onAction = loading ? std::function<void()>() : std::function<void()>([this] { retry(); })});
     stack_->setCurrentIndex(0);
+    placeFilters();
+}
+
+void ReportPage::placeFilters() {
+    QVBoxLayout *target = showsData() ? dataFilters_ : idleFilters_;
+    QWidget *host = target->parentWidget();
+    if (filterBox_->parentWidget() == host)
+        return;
+    // A control of the filters that held the focus keeps it across the move.
+    QWidget *focused = focusWidget();
+    const bool hadFocus = focused && filterBox_->isAncestorOf(focused) && focused->hasFocus();
+    if (QLayout *old = filterBox_->parentWidget() ? filterBox_->parentWidget()->layout() : nullptr)
+        old->removeWidget(filterBox_);
+    target->addWidget(filterBox_);
+    filterBox_->show();
+    if (hadFocus)
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

@@ -35,10 +35,12 @@ class RecordListModelBase;
 class ReportFilters;
 class ReportProvider;
 
-// The one frame of the report pages: the app bar with the title and the page's actions, the filters,
-// a thin progress bar while a load runs, the error panel (the failure in a notice, with a retry) and
-// the figures: the page's sections and, for a page of records, the records painted by a list view
+// The one frame of the report pages: the app bar with the title and the page's actions, a thin
+// progress bar while a load runs, the error panel (the failure in a notice, with a retry), the filters
+// and the figures: the page's sections and, for a page of records, the records painted by a list view
 // (a report may hold thousands of rows: no widget per row), the empty state and the brand footer.
+// Everything under the error panel scrolls as one, the filters included, so that a low window gives
+// its height to the records once the filters are scrolled away.
 //
 // The frame owns the range, the branch and the load: one load at a time, the loading flag and the
 // error of the page's own newest load (never a shared holder's), so that what the filters say always
@@ -176,6 +178,8 @@ private:
     QCoro::Task<> pickDates();
     void showFilters();
     void showStates();
+    // Puts the filters at the head of the part of the page that shows.
+    void placeFilters();
     void retranslate();
 
     Params params_;
@@ -192,6 +196,9 @@ private:
     QLabel *filterLabel_ = nullptr;
     QPushButton *clearDate_ = nullptr;
     ReportFilters *filters_ = nullptr;
+    QWidget *filterBox_ = nullptr;     // the line's panel or the section
+    QVBoxLayout *idleFilters_;         // their place over the not-loaded state
+    QVBoxLayout *dataFilters_;         // their place over the figures
     QProgressBar *progress_;
     CollectionPanel *errorPanel_;
     FormNotice *errorNotice_;

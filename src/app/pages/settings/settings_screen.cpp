@@ -307,7 +307,12 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent) {
     layout->addStretch(1);
 
     watch<AuthProvider>(this, [this] { rebuild(); });
-    kit::bindTheme(this, [this] { rebuild(); });
+    kit::bindTheme(this, [this] {
+        shownChoices_.clear();
+        shownSections_.clear();
+        shownAccount_.clear();
+        rebuild();
+    });
 }
 
 QString SettingsScreen::pick(const QString &so, const QString &en) const {
@@ -335,6 +340,35 @@ void SettingsScreen::rebuild() {
                                           QStringLiteral("Manage your business in one place"))));
     search_->setPlaceholderText(pick(QStringLiteral("Raadi dejinta"), QStringLiteral("Search settings")));
 
+    const int themeMode = theme ? static_cast<int>(theme->themeMode()) : 0;
+    const QString choices = language + u'|' + QString::number(themeMode);
+    if (choices != shownChoices_) {
+        shownChoices_ = choices;
+        rebuildChoices(language, themeMode);
+    }
+
+    // The sections, made anew from the table when the role, the search or the language changed.
+    const QString role = roleOf(this);
+    const QString sectionsShown = language + u'|' + role + u'|' + search_->text();
+    if (sectionsShown != shownSections_) {
+        shownSections_ = sectionsShown;
+        rebuildSections(language, role);
+    }
+
+    const AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
+    const bool pending = auth && auth->currentUser().deletionPending;
+    const QString accountShown = QStringLiteral("%1|%2|%3|%4")
+                                     .arg(language)
+                                     .arg(int(owner))
+                                     .arg(int(pending))
+                                     .arg(int(deletionRunning_));
+    if (accountShown != shownAccount_) {
+        shownAccount_ = accountShown;
+        rebuildAccountBlock(owner);
+    }
+}
+
+void SettingsScreen::rebuildChoices(const QString &language, int themeMode) {
     refreshing_ = true;
     languageTitle_->setText(appText(this, pick(QStringLiteral("Luqadda"), QStringLiteral("Language"))));
     themeTitle_->setText(appText(this, pick(QStringLiteral("Muuqaalka"), QStringLiteral("Appearance"))));
@@ -349,16 +383,17 @@ void SettingsScreen::rebuild() {
                     static_cast<int>(AppThemeMode::Light));
     theme_->addItem(appText(this, pick(QStringLiteral("Madow"), QStringLiteral("Dark"))),
                     static_cast<int>(AppThemeMode::Dark));
-    theme_->setCurrentIndex(theme ? static_cast<int>(theme->themeMode()) : 0);
+    theme_->setCurrentIndex(themeMode);
     refreshing_ = false;
+}
 
-    // The sections, made anew from the table.
+void SettingsScreen::rebuildSections(const QString &language, const QString &role) {
     while (QLayoutItem *item = sectionsLayout_->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
         delete item;
     }
-    const QList<SettingsEntry> found = matching(entries(roleOf(this)), search_->text());
+    const QList<SettingsEntry> found = matching(entries(role), search_->text());
     noMatch_->setText(appText(
         this, pick(QStringLiteral("Wax dejin ah lama helin"), QStringLiteral("No matching settings"))));
     noMatch_->setVisible(found.isEmpty());
@@ -385,7 +420,6 @@ void SettingsScreen::rebuild() {
         }
         sectionsLayout_->addWidget(rows);
     }
-    rebuildAccountBlock(owner);
 }
 
 void SettingsScreen::rebuildAccountBlock(bool owner) {

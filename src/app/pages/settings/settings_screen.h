@@ -99,6 +99,8 @@ public:
 
 private:
     void rebuild();
+    void rebuildChoices(const QString &language, int themeMode);
+    void rebuildSections(const QString &language, const QString &role);
     void rebuildAccountBlock(bool owner);
     QString pick(const QString &so, const QString &en) const;
     QCoro::Task<> confirmDeletion();
@@ -124,4 +126,10 @@ private:
     QPointer<QLabel> banner_;
     bool deletionRunning_ = false;
     bool refreshing_ = false;
+    // What the drop-downs, the sections and the account block show now: each part is built again only
+    // when what it shows changes (a session notice that changes none of it leaves an open drop-down
+    // open). A change of theme or language builds them all again.
+    QString shownChoices_;
+    QString shownSections_;
+    QString shownAccount_;
 };

@@ -325,6 +325,7 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
         chat->setPixmap(kit::tinted(sms_icons::chat(), 26, colors.onPrimaryContainer, devicePixelRatioF()));
         chat->setStyleSheet(
             QStringLiteral("background:%1;border-radius:24px;").arg(kit::css(colors.primaryContainer)));
+        shownLists_.fill(std::nullopt); // their texts and colours follow
         refreshPage();
     });
     onFirstShow(this, [this] {
@@ -434,7 +435,35 @@ void SmsDashboardScreen::refreshBalance() {
     row->addStretch(1);
 }
 
+SmsDashboardScreen::ShownList SmsDashboardScreen::listState(int index) const {
+    ShownList state;
+    const SmsProvider *sms = sms_;
+    if (!sms)
+        return state;
+    if (index == senderTab) {
+        state.loading = sms->isLoadingSenderNames();
+        state.error = sms->senderNamesError();
+        state.senders = sms->senderNames();
+        state.canRequest = !state.loading && sms->canRequestSenderName();
+    } else if (index == packagesTab) {
+        state.loading = sms->isLoadingPackages();
+        state.error = sms->packagesError();
+        state.packages = sms->packages();
+    } else {
+        state.loading = sms->isLoadingHistory();
+        state.error = sms->historyError();
+        state.purchases = sms->purchaseHistory();
+    }
+    return state;
+}
+
 void SmsDashboardScreen::refreshList(int index) {
+    ShownList state = listState(index);
+    std::optional<ShownList> &shown = shownLists_.at(index);
+    if (shown && *shown == state && columns_.at(index)->count() > 0)
+        return;
+    shown = std::move(state);
+    ++listBuilds_;
     QVBoxLayout *column = columns_.at(index);
     QWidget *content = tabContent(index);
     clearLayout(column);

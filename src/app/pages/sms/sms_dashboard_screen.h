@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sms/sms_records.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
 
@@ -10,7 +11,9 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class AuthProvider;
 class PageAppBar;
@@ -86,6 +89,8 @@ public:
     QWidget *tabContent(int index) const;
     QWidget *balancePanel() const { return balancePanel_; }
     SmsSendMessages *sendMessages() const { return sendTab_; }
+    // How many times a tab's list has been built since the page was made (the three lists together).
+    int listBuilds() const { return listBuilds_; }
     // The "Dalbo Sender ID" button, while the sender tab offers it.
     QPushButton *requestButton() const { return requestButton_; }
 
@@ -126,4 +131,19 @@ private:
     SmsSendMessages *sendTab_ = nullptr;
     QList<QVBoxLayout *> columns_; // tabs 1 to 3
     QPushButton *requestButton_ = nullptr;
+
+    // What a tab's list shows; the list is built again only when this changes (a notice of the holder
+    // about another list, or about the balance, leaves it as it stands).
+    struct ShownList {
+        bool loading = false;
+        std::optional<QString> error;
+        QList<SenderName> senders;
+        QList<SmsPackage> packages;
+        QList<SmsPurchaseHistory> purchases;
+        bool canRequest = false;
+        bool operator==(const ShownList &other) const = default;
+    };
+    ShownList listState(int index) const;
+    std::array<std::optional<ShownList>, 4> shownLists_; // none: to be built (theme or language change)
+    int listBuilds_ = 0;
 };

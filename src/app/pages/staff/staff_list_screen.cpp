@@ -200,7 +200,12 @@ QCoro::Task<> StaffListScreen::loadData() {
     WalletProvider *wallet = wallet_;
     BranchProvider *branches = branches_;
     if (sessionOpenFor(this) && wallet) {
-        if (signedInUser(auth_).isOwner() && branches && branches->branches().isEmpty()) {
+        // The owner's drop-down lists every branch; anyone else's line names their own branch, which
+        // the service lets them read.
+        const bool owner = signedInUser(auth_).isOwner();
+        const bool wanted = branches && (owner ? branches->branches().isEmpty()
+                                               : branchId_ && !branchNameOf(branches->branches(), *branchId_));
+        if (wanted) {
             QCoro::Task<> read = branches->fetchBranches();
             co_await scope_(std::move(read));
         }
@@ -340,11 +345,9 @@ void StaffListScreen::redraw() {
     }
     QString line;
     if (!owner && branchId_) {
-        line = pair("Laan", "Branch") + u' ' + QString::number(*branchId_);
-        if (branches)
-            for (const Branch &branch : branches->branches())
-                if (branch.id == *branchId_)
-                    line = branch.name;
+        const std::optional<QString> name = branches ? branchNameOf(branches->branches(), *branchId_)
+                                                     : std::nullopt;
+        line = name ? *name : pair("Laan", "Branch") + u' ' + QString::number(*branchId_);
     }
     branchLine_->setText(line);
     branchLine_->setVisible(!line.isEmpty());

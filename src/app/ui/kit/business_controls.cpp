@@ -63,12 +63,15 @@ ToneColors businessToneColors(BusinessTone tone, const ColorScheme &c) {
         return {c.errorContainer, c.onErrorContainer};
     case BusinessTone::success:
         return {c.tertiaryContainer, c.onTertiaryContainer};
-    case BusinessTone::caution: {
-        const QColor orange(0xEF, 0x6C, 0x00);
-        QColor tint = orange;
-        tint.setAlpha(40);
-        return {tint, c.surface.lightness() < 128 ? orange.lighter(140) : orange};
-    }
+    case BusinessTone::caution:
+        return c.dark ? ToneColors{QColor(0x3E, 0x2A, 0x10), QColor(0xFF, 0xCC, 0x80)}
+                      : ToneColors{QColor(0xFF, 0xF3, 0xE0), QColor(0xA8, 0x43, 0x00)};
+    case BusinessTone::positive:
+        return c.dark ? ToneColors{QColor(0x1E, 0x3A, 0x23), QColor(0xA5, 0xD6, 0xA7)}
+                      : ToneColors{QColor(0xE8, 0xF5, 0xE9), QColor(0x1B, 0x5E, 0x20)};
+    case BusinessTone::gold:
+        return c.dark ? ToneColors{QColor(0x3D, 0x30, 0x00), QColor(0xFF, 0xD5, 0x4F)}
+                      : ToneColors{QColor(0xFF, 0xF8, 0xE1), QColor(0x7A, 0x5A, 0x00)};
     case BusinessTone::neutral:
         break;
     }

@@ -43,8 +43,10 @@ private:
 };
 
 // The meaning of a badge's colours.
-// warning: the error colours (a debt, an overdue date); caution: orange (partly done, partly paid).
-enum class BusinessTone { neutral, primary, warning, success, caution };
+// warning: the error colours (a debt, an overdue date); caution: dark orange on light orange (partly
+// done, partly paid, waiting for approval); positive: dark green on light green (approved); gold: a
+// top tailor's mark. Every tone's text keeps a contrast of at least 4.5:1 in both themes.
+enum class BusinessTone { neutral, primary, warning, success, caution, positive, gold };
 Q_DECLARE_METATYPE(BusinessTone)
 
 struct ToneColors {

@@ -7,14 +7,16 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 ReportField::ReportField(QString label, QString value, bool translateLabel, QWidget *parent)
     : QWidget(parent), labelText_(std::move(label)), translateLabel_(translateLabel) {
@@ -75,26 +77,40 @@ GenericListReportView::GenericListReportView(RecordListModelBase *model, QList<Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (QWidget *header : headers_) {
-        header->setParent(this);
-        layout->addWidget(header);
-    }
-    stack_ = new QStackedWidget(this);
-    view_ = new RecordListView(stack_);
+    view_ = new RecordListView(this);
     view_->setObjectName(QStringLiteral("reportList"));
+    // A statement is read row after row: dense cards, the badges beside the title where they fit.
+    view_->cardDelegate()->setCompact(true);
+    // The headers' heights follow the width: a scroll bar that came and went with the range would
+    // change the width it is measured at, and with it the range.
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setRecordModel(model);
-    stack_->addWidget(view_);
-    auto *emptyBox = new QWidget(stack_);
-    auto *emptyLayout = new QVBoxLayout(emptyBox);
-    empty_ = new BusinessEmptyState({}, emptyBox);
+    layout->addWidget(view_, 1);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("reportListHeader"));
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(0);
+    for (QWidget *part : std::as_const(headers_))
+        headerColumn->addWidget(part);
+    view_->setListHeader(header);
+
+    ends_ = new QWidget;
+    ends_->setObjectName(QStringLiteral("reportListEnds"));
+    auto *endColumn = new QVBoxLayout(ends_);
+    endColumn->setContentsMargins(0, 0, 0, 0);
+    endColumn->setSpacing(0);
+    emptyBox_ = new QWidget(ends_);
+    auto *emptyLayout = new QVBoxLayout(emptyBox_);
+    empty_ = new BusinessEmptyState({}, emptyBox_);
     empty_->setObjectName(QStringLiteral("reportEmpty"));
     emptyLayout->addWidget(empty_);
-    emptyLayout->addStretch(1);
-    stack_->addWidget(emptyBox);
-    stack_->addWidget(new QWidget(stack_)); // in place of rows withheld
-    layout->addWidget(stack_, 1);
-    footer_ = new BelvantorFooter(this);
-    layout->addWidget(footer_);
+    endColumn->addWidget(emptyBox_);
+    footer_ = new BelvantorFooter(ends_);
+    endColumn->addWidget(footer_);
+    view_->setListFooter(ends_);
+
     connect(view_, &RecordListView::openRequested, this, &GenericListReportView::rowActivated);
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &GenericListReportView::sync);
@@ -106,11 +122,11 @@ GenericListReportView::GenericListReportView(RecordListModelBase *model, QList<Q
 }
 
 void GenericListReportView::addTrailer(QWidget *trailer) {
-    auto *box = new QWidget(this);
+    auto *box = new QWidget(ends_);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 16, 16, 16);
     row->addWidget(trailer);
-    auto *column = static_cast<QVBoxLayout *>(layout());
+    auto *column = static_cast<QVBoxLayout *>(ends_->layout());
     column->insertWidget(column->indexOf(footer_), box);
 }
 
@@ -128,7 +144,7 @@ void GenericListReportView::showEmptyText() {
             {appText(this, *emptyText_), QString(), kitIcon(KitIcon::barChart), QString(), nullptr});
 }
 
-bool GenericListReportView::showsEmptyState() const { return stack_->currentIndex() == 1; }
+bool GenericListReportView::showsEmptyState() const { return !emptyBox_->isHidden(); }
 
 void GenericListReportView::setRowsWithheld(bool withheld) {
     if (withheld == withheld_)
@@ -139,7 +155,11 @@ void GenericListReportView::setRowsWithheld(bool withheld) {
 
 void GenericListReportView::sync() {
     const bool empty = !model_ || model_->rowCount() == 0;
-    stack_->setCurrentIndex(withheld_ ? 2 : empty && emptyText_ ? 1 : 0);
+    emptyBox_->setVisible(!withheld_ && empty && emptyText_);
+    // Rows withheld leave the view without a model for that time: the headers stay, nothing under them.
+    RecordListModelBase *shown = withheld_ ? nullptr : model_.get();
+    if (view_->recordModel() != shown)
+        view_->setRecordModel(shown);
 }
 
 QCoro::Task<std::optional<DateRange>> pickReportDates(QWidget *context, std::optional<DateRange> initial,

@@ -14,7 +14,6 @@ struct DateRange;
 class BelvantorFooter;
 class BusinessEmptyState;
 class QLabel;
-class QStackedWidget;
 class RecordListModelBase;
 class RecordListView;
 
@@ -50,7 +49,9 @@ private:
 
 // A report's list: the header views on top, then the rows of the model as painted record cards (a
 // report may hold thousands of rows: no widget per row), or, with no rows, the empty state (by
-// default "Wax xog ah lama helin muddadan."); the brand footer at the bottom.
+// default "Wax xog ah lama helin muddadan."); the brand footer at the bottom. The headers, the empty
+// state, the trailer and the footer scroll with the rows (they are the view's list header and footer),
+// so that filters and summaries above a statement leave the whole height to its rows once scrolled.
 class GenericListReportView : public QWidget {
     Q_OBJECT
 public:
@@ -83,9 +84,10 @@ private:
     std::optional<QString> emptyText_ = QStringLiteral("Wax xog ah lama helin muddadan.");
     QList<QWidget *> headers_;
     bool withheld_ = false;
-    QStackedWidget *stack_;
     RecordListView *view_;
+    QWidget *emptyBox_;
     BusinessEmptyState *empty_;
+    QWidget *ends_; // what follows the rows: the empty state, the trailers and the footer
     BelvantorFooter *footer_;
 };
 

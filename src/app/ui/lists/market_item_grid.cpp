@@ -25,7 +25,8 @@ QColor marketHue(MarketHue hue, const QWidget *widget) {
     const bool dark = widget && kit::isDark(widget);
     switch (hue) {
     case MarketHue::lightBlue:
-        return dark ? QColor(0x81, 0xD4, 0xFA) : QColor(0x03, 0x9B, 0xE5);
+        // Deep enough on the light surface for its texts (prices, links) to keep 4.5:1.
+        return dark ? QColor(0x81, 0xD4, 0xFA) : QColor(0x02, 0x77, 0xBD);
     case MarketHue::darkBlue:
         return dark ? QColor(0x90, 0xA4, 0xDE) : QColor(0x1A, 0x23, 0x7E);
     case MarketHue::red:
@@ -85,14 +86,21 @@ int marketGridColumns(int width) {
 
 int marketGridRowHeight(double textScale) { return static_cast<int>(std::lround(300 + (textScale - 1) * 90)); }
 
+QString MarketCardView::shownSeller(const QObject *context, bool asIs) const {
+    // A workshop's name is shown as sent; only the fixed texts go through the tables.
+    return asIs || sellerNamed ? sellerLine : appText(context, sellerLine);
+}
+
 MarketCardView MarketCardView::from(const MarketItem &item, bool designLook) {
     MarketCardView view;
     view.title = item.title.value_or(QStringLiteral("Magac La'aan"));
     view.design = designLook && item.isDesignOrFree();
+    const std::optional<QString> seller = item.sellerName();
+    view.sellerNamed = !view.design && seller;
     if (view.design)
         view.sellerLine = QStringLiteral("Template");
     else
-        view.sellerLine = item.sellerName().value_or(QStringLiteral("Xarqaanle"));
+        view.sellerLine = seller.value_or(QStringLiteral("Xarqaanle"));
     if (!view.design)
         view.priceText = u'$' + item.shownPrice();
     view.pictureUrl = item.pictureUrl();
@@ -416,7 +424,7 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
         const QFontMetrics &sellerMetrics = fonts.sellerMetrics;
         painter.setFont(sellerFont);
         painter.setPen(c.onSurfaceVariant);
-        const QString seller = params_.sellerAsIs ? view.sellerLine : appText(this, view.sellerLine);
+        const QString seller = view.shownSeller(this, params_.sellerAsIs);
         painter.drawText(QRect(text.left(), y + 2, text.width(), sellerMetrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, elided(u's', seller, sellerMetrics, text.width()));
     }

@@ -57,12 +57,15 @@ int marketGridRowHeight(double textScale);
 struct MarketCardView {
     QString title;      // "Magac La'aan" when the item has none
     QString sellerLine; // "Template" for a design, else the seller's name, else "Xarqaanle"
+    bool sellerNamed = false; // `sellerLine` is the seller's own name: shown as sent
     bool design = false;
     QString priceText; // "$" and the price as received; empty for a design
     std::optional<QString> pictureUrl;
 
     // `designLook` false: a design shows as any item, with its seller, its price and the cart button.
     static MarketCardView from(const MarketItem &item, bool designLook = true);
+    // The seller line in the interface language of `context`; `asIs`: every text as it stands.
+    QString shownSeller(const QObject *context, bool asIs = false) const;
 };
 
 // The model of an item grid: the holder's items in order, told apart by their id as sent.

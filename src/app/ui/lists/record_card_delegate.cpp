@@ -57,7 +57,7 @@ QList<QRect> RecordCardDelegate::badgeRects(const QList<RecordCardBadge> &badges
         const int w = std::min(width, 2 * BusinessBadge::paddingX + icon + badgeTextWidth(badge.text));
         if (x > 0 && x + w > width) {
             x = 0;
-            y += badgeHeight_ + badgeGap;
+            y += badgeHeight_ + badgeRowGap_;
         }
         rects.append(QRect(x, y, w, badgeHeight_));
         x += w + badgeGap;
@@ -102,10 +102,33 @@ bool RecordCardDelegate::badgesFitOneRow(const QList<RecordCardBadge> &badges, i
     return true;
 }
 
+void RecordCardDelegate::setCompact(bool compact) {
+    compact_ = compact;
+    marginY_ = compact ? 2 : marginY;
+    padding_ = compact ? 8 : padding;
+    avatar_ = compact ? 36 : avatarSize;
+    badgeRowGap_ = compact ? 4 : badgeGap;
+}
+
+int RecordCardDelegate::textWidthFor(int viewWidth) const {
+    return std::max(1, viewWidth - 2 * marginX - 2 * padding_ - avatar_ - avatarGap);
+}
+
+bool RecordCardDelegate::besideTitle(const QList<RecordCardBadge> &badges, int textWidth) const {
+    if (!compact_ || badges.isEmpty())
+        return false;
+    const QList<QRect> rects = badgeRects(badges, QWIDGETSIZE_MAX);
+    return rects.constLast().right() + 1 <= textWidth / 2;
+}
+
 int RecordCardDelegate::cardHeight(int lines, const QList<RecordCardBadge> &badges, int viewWidth) const {
     if (badges.isEmpty())
         return cardHeight(lines);
-    const int textWidth = std::max(1, viewWidth - 2 * marginX - 2 * padding - avatarSize - avatarGap);
+    const int textWidth = textWidthFor(viewWidth);
+    if (besideTitle(badges, textWidth)) {
+        const int text = std::max(titleHeight_, badgeHeight_) + std::max(0, lines) * (lineGap + lineHeight_);
+        return 2 * marginY_ + 2 * padding_ + std::max(avatar_, text);
+    }
     // Badges whose widths, counted generously from their characters, fit one row stand on one row:
     // only badges that may wrap are measured (a long report's amounts and dates are mostly texts of
     // their own, each shaped once otherwise).
@@ -118,12 +141,12 @@ int RecordCardDelegate::cardHeightWithBadgeRow(int lines) const {
     return cardHeightWithBadgeRows(lines, badgeHeight_);
 }
 int RecordCardDelegate::cardHeightWithBadgeRows(int lines, int badgeRows) const {
-    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeGap + badgeRows;
-    return 2 * marginY + 2 * padding + std::max(avatarSize, text);
+    const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_) + badgeRowGap_ + badgeRows;
+    return 2 * marginY_ + 2 * padding_ + std::max(avatar_, text);
 }
 int RecordCardDelegate::cardHeight(int lines) const {
     const int text = titleHeight_ + std::max(0, lines) * (lineGap + lineHeight_);
-    return 2 * marginY + 2 * padding + std::max(avatarSize, text);
+    return 2 * marginY_ + 2 * padding_ + std::max(avatar_, text);
 }
 
 namespace {
@@ -153,7 +176,11 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     int height = records ? records->keptHeight(index.row(), width) : -1;
     if (height < 0) {
         // One badge stands on one row: a record that tells whether it has one needs no badge made.
-        const int badgeRows = records ? records->badgeRowsAt(index.row()) : -1;
+        // A compact card may set its badges beside the title: only a record without any is measured
+        // without them.
+        int badgeRows = records ? records->badgeRowsAt(index.row()) : -1;
+        if (compact_ && badgeRows > 0)
+            badgeRows = -1;
         if (badgeRows == 0)
             height = cardHeight(linesOf(index));
         else if (badgeRows == 1)
@@ -167,13 +194,13 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 }
 
 QRect RecordCardDelegate::cardRect(const QRect &rowRect, const QModelIndex &index) const {
-    return {rowRect.left() + marginX, rowRect.top() + marginY, rowRect.width() - 2 * marginX,
-            cardHeight(linesOf(index), badgesOf(index), rowRect.width()) - 2 * marginY};
+    return {rowRect.left() + marginX, rowRect.top() + marginY_, rowRect.width() - 2 * marginX,
+            cardHeight(linesOf(index), badgesOf(index), rowRect.width()) - 2 * marginY_};
 }
 
 QRect RecordCardDelegate::menuRect(const QRect &rowRect, const QModelIndex &index) const {
     const QRect box = cardRect(rowRect, index);
-    return {box.right() - padding / 2 - menuSize + 1, box.center().y() - menuSize / 2 + 1, menuSize,
+    return {box.right() - padding_ / 2 - menuSize + 1, box.center().y() - menuSize / 2 + 1, menuSize,
             menuSize};
 }
 
@@ -208,8 +235,8 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setBrush(hovered ? c.surfaceContainerLow : c.surface);
     painter->drawRoundedRect(box, radius, radius);
 
-    const QRect inner = cardBox.adjusted(padding, padding, -padding, -padding);
-    const QRect avatar(inner.left(), inner.top(), avatarSize, avatarSize);
+    const QRect inner = cardBox.adjusted(padding_, padding_, -padding_, -padding_);
+    const QRect avatar(inner.left(), inner.top(), avatar_, avatar_);
     if (card.check != RecordCardCheck::none) {
         // A check box in the avatar's place: filled with a tick while checked, dimmed when disabled.
         const bool checked = card.check == RecordCardCheck::checked;
@@ -268,17 +295,30 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         titleRight = trailing.left() - 8;
     }
 
-    // The text block is centred beside the avatar when it is shorter than the avatar.
-    const int textHeight = titleHeight_ + static_cast<int>(card.lines.size()) * (lineGap + lineHeight_);
     const QList<RecordCardBadge> badges = badgesOf(index);
-    // With badges the block starts at the top: the card has grown to hold them.
-    int y = inner.top() + (badges.isEmpty() ? std::max(0, (avatarSize - textHeight) / 2) : 0);
+    // Compact cards with room for them: the badges at the end of the title's row.
+    const bool beside = besideTitle(badges, textWidthFor(view_->viewport()->width()));
+    const int titleRow = beside ? std::max(titleHeight_, badgeHeight_) : titleHeight_;
+    QList<QRect> besideRects;
+    int titleTop = 0;
+    // The text block is centred beside the avatar when it is shorter than the avatar.
+    const int textHeight = titleRow + static_cast<int>(card.lines.size()) * (lineGap + lineHeight_);
+    // With badges under it the block starts at the top: the card has grown to hold them.
+    int y = inner.top() + (badges.isEmpty() || beside ? std::max(0, (avatar_ - textHeight) / 2) : 0);
+    if (beside) {
+        besideRects = badgeRects(badges, QWIDGETSIZE_MAX);
+        const int left = titleRight - (besideRects.constLast().right() + 1);
+        for (QRect &rect : besideRects)
+            rect.translate(left, y + (titleRow - badgeHeight_) / 2);
+        titleRight = left - 8;
+    }
+    titleTop = y + (titleRow - titleHeight_) / 2;
     painter->setFont(titleFont_);
     painter->setPen(c.onSurface);
-    const QRect title(textLeft, y, std::max(0, titleRight - textLeft), titleHeight_);
+    const QRect title(textLeft, titleTop, std::max(0, titleRight - textLeft), titleHeight_);
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                       titleMetrics_.elidedText(card.title, Qt::ElideRight, title.width()));
-    y += titleHeight_;
+    y += titleRow;
 
     painter->setFont(lineFont_);
     const QFontMetrics &lineMetrics = lineMetrics_;
@@ -312,13 +352,14 @@ void RecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     }
 
     if (!badges.isEmpty()) {
-        y += badgeGap;
-        const QList<QRect> rects = badgeRects(badges, std::max(1, inner.right() - textLeft));
+        y += badgeRowGap_;
+        const QList<QRect> rects =
+            beside ? besideRects : badgeRects(badges, std::max(1, inner.right() - textLeft));
         painter->setFont(badgeFont_);
         const QFontMetrics &metrics = badgeMetrics_;
         for (qsizetype i = 0; i < badges.size(); ++i) {
             const RecordCardBadge &badge = badges.at(i);
-            const QRect pill = rects.at(i).translated(textLeft, y);
+            const QRect pill = beside ? rects.at(i) : rects.at(i).translated(textLeft, y);
             const ToneColors tone = businessToneColors(badge.tone, c);
             painter->setPen(Qt::NoPen);
             painter->setBrush(tone.background);

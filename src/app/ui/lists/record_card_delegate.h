@@ -51,6 +51,11 @@ public:
     // Space under the last card, so that a floating button does not cover it at the end of the list.
     void setTrailingSpace(int space) { trailingSpace_ = space; }
     int trailingSpace() const { return trailingSpace_; }
+    // Denser cards for long statements: smaller margins and avatar, and badges that fit on one row
+    // in half the text's width stand at the end of the title's row. Set before the first rows are
+    // measured.
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
     // Within the rectangle of the row of `index`: the card's box and its menu button.
     QRect cardRect(const QRect &rowRect, const QModelIndex &index) const;
     QRect menuRect(const QRect &rowRect, const QModelIndex &index) const;
@@ -58,6 +63,9 @@ public:
 private:
     // With `badgeRows` pixels of badge rows under the lines.
     int cardHeightWithBadgeRows(int lines, int badgeRows) const;
+    // Whether `badges` stand beside the title in a text column `textWidth` wide (compact cards only).
+    bool besideTitle(const QList<RecordCardBadge> &badges, int textWidth) const;
+    int textWidthFor(int viewWidth) const;
     const QPixmap &tinted(const QIcon &icon, int size, const QColor &color, qreal ratio) const;
 
     int badgeTextWidth(const QString &text) const; // with a little slack
@@ -67,6 +75,11 @@ private:
     // Whether the badges stand on one row within `width` by their bounds (false: measure them).
     bool badgesFitOneRow(const QList<RecordCardBadge> &badges, int width) const;
 
+    bool compact_ = false;
+    int marginY_ = marginY;
+    int padding_ = padding;
+    int avatar_ = avatarSize;
+    int badgeRowGap_ = badgeGap; // between badge rows, and under the lines
     QPointer<QAbstractItemView> view_;
     // The cards' fonts, made once: each card painted would otherwise make them and look up their
     // metrics anew.

@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -39,7 +40,11 @@ void RecordListView::setRecordModel(RecordListModelBase *model) {
     if (model_)
         disconnect(model_, nullptr, this, nullptr);
     model_ = model;
+    // Each model change makes a new selection model; the view's old one goes with it.
+    QItemSelectionModel *oldSelection = selectionModel();
     setModel(model);
+    if (oldSelection && oldSelection != selectionModel() && oldSelection->parent() == this)
+        oldSelection->deleteLater();
     if (!model)
         return;
     connect(model, &RecordListModelBase::aboutToSync, this, [this] {
