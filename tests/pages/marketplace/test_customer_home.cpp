@@ -742,8 +742,9 @@ private slots:
         const auto rows =
             sheet->findChildren<customer_cards::CardRow *>(QStringLiteral("customerSheetCategory"));
         QVERIFY(rows.size() >= 3);
-        // The first row holds the focus (the sheet opens on it) and shows it: the second is measured.
-        customer_cards::CardRow *row = rows.at(1);
+        // The first row holds the focus (the sheet opens on it) and its ring reaches into the gap below
+        // it: the third is measured, against the sheet between the second and the third.
+        customer_cards::CardRow *row = rows.at(2);
         QVERIFY(!row->hasFocus());
         QVERIFY(row->hasChevron());
         m.fx.settle();
@@ -754,7 +755,7 @@ private slots:
             return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
                    std::abs(qBlue(a) - qBlue(b)) <= tolerance;
         };
-        QTest::mouseMove(rows.at(2), rows.at(2)->rect().center());
+        QTest::mouseMove(rows.at(1), rows.at(1)->rect().center());
         m.fx.settle();
         const QImage plain = shot();
         QTest::mouseMove(row, row->rect().center());
