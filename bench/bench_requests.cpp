@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
 
     std::printf("%-6s %14s %14s %14s %14s\n", "", "ours wall ms", "ours cpu ms", "bare wall ms",
                 "bare cpu ms");
-    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+    for (const QByteArray &method : {QByteArray("GET"), QByteArray("POST")}) {
         std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
         for (int round = 0; round < rounds + 1; ++round) {
             const PerRequest ours = measure(count, [&] { programRequest(url, method); });

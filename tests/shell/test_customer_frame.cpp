@@ -227,8 +227,9 @@ private slots:
                 return nullptr;
             emit home->grid()->openRequested(index);
             ProductDetailScreen *page = nullptr;
-            QTest::qWaitFor(
-                [&] { return (page = visibleCustomerPage<ProductDetailScreen>(frame.app.get())); });
+            if (!QTest::qWaitFor(
+                    [&] { return (page = visibleCustomerPage<ProductDetailScreen>(frame.app.get())); }))
+                return nullptr;
             return page;
         };
         const auto top = [navigator] { return navigator->topRoute().page.data(); };

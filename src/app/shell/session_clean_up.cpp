@@ -19,7 +19,7 @@ bool isKeptAtLogout(const PreferenceStore &store, const QString &key) {
                                      prefkeys::notificationDeviceRevision};
     if (singles.contains(key))
         return true;
-    for (const QString &prefix :
+    for (const QLatin1String prefix :
          {prefkeys::stockIntakePrefix, prefkeys::orderBatchPrefix, prefkeys::productionPendingPrefix})
         if (key.startsWith(prefix))
             return store.text(key).has_value();

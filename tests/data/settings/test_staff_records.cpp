@@ -131,7 +131,8 @@ private slots:
                        .username = QStringLiteral("+252610000041"),
                        .role = QStringLiteral("cutter"),
                        .branchId = 12,
-                       .fixedSalaryText = QStringLiteral("abc")};
+                       .fixedSalaryText = QStringLiteral("abc"),
+                       .password = {}};
         Json sent = body.toJson();
         QCOMPARE(staffKeysOf(sent), QByteArray("full_name username role branch_id status fixed_salary"));
         QCOMPARE(jsonText(sent), QStringLiteral(R"({"full_name":" Cali  ","username":"+252610000041",)"
@@ -164,7 +165,9 @@ private slots:
         const Json body = StaffBody{.fullName = QStringLiteral("Cali"),
                                     .username = QStringLiteral("+25261"),
                                     .role = QStringLiteral("tailor"),
-                                    .branchId = 11}
+                                    .branchId = 11,
+                                    .fixedSalaryText = {},
+                                    .password = {}}
                               .toJson();
 
         // A refusal with field errors: the errors, no message, false.
@@ -257,7 +260,8 @@ private slots:
                                     .username = phone,
                                     .role = QStringLiteral("cutter"),
                                     .branchId = 12,
-                                    .fixedSalaryText = QStringLiteral("320")}
+                                    .fixedSalaryText = QStringLiteral("320"),
+                                    .password = {}}
                               .toJson();
         QVERIFY(!ran(users.createUser(body)));
         QVERIFY(users.fieldErrors() && users.fieldErrors()->contains("username"));

@@ -483,15 +483,12 @@ const QString &MarketItemGrid::elided(QChar kind, const QString &text, const QFo
     return *found;
 }
 
-const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, const QColor &tone) {
-    // The round button of every card, drawn once per look.
+template <typename Draw>
+const QPixmap &MarketItemGrid::stamp(const QString &look, const QSize &size, Draw draw) {
+    // A small picture drawn once per look, size and pixel ratio, then kept.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
-                            .arg(design)
-                            .arg(tone.rgba())
-                            .arg(ratio)
-                            .arg(size.width())
-                            .arg(size.height());
+    const QString key =
+        QStringLiteral("%1|%2|%3x%4").arg(look).arg(ratio).arg(size.width()).arg(size.height());
     auto found = stamps_.find(key);
     if (found != stamps_.end())
         return *found;
@@ -500,41 +497,34 @@ const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, cons
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRect button(QPoint(0, 0), size);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(tone);
-        painter.drawEllipse(button);
-        const int iconSize = 20;
-        const QRect iconRect(button.center().x() - iconSize / 2 + 1, button.center().y() - iconSize / 2 + 1,
-                             iconSize, iconSize);
-        marketDrawIcon(painter, marketIcon(design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
-                       iconRect, Qt::white);
+        draw(painter, QRect(QPoint(0, 0), size));
     }
     return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
 }
 
+const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, const QColor &tone) {
+    // The round button of every card.
+    return stamp(QStringLiteral("button|%1|%2").arg(design).arg(tone.rgba()), size,
+                 [&](QPainter &painter, const QRect &button) {
+                     painter.setRenderHint(QPainter::Antialiasing);
+                     painter.setPen(Qt::NoPen);
+                     painter.setBrush(tone);
+                     painter.drawEllipse(button);
+                     const int iconSize = 20;
+                     const QRect iconRect(button.center().x() - iconSize / 2 + 1,
+                                          button.center().y() - iconSize / 2 + 1, iconSize, iconSize);
+                     marketDrawIcon(painter,
+                                    marketIcon(design ? MarketIcon::arrowForward : MarketIcon::shoppingBag),
+                                    iconRect, Qt::white);
+                 });
+}
+
 const QPixmap &MarketItemGrid::heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered) {
-    // The heart in every card's corner, drawn once per state.
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("heart|%1%2%3|%4|%5x%6")
-                            .arg(favorite)
-                            .arg(enabled)
-                            .arg(hovered)
-                            .arg(ratio)
-                            .arg(size.width())
-                            .arg(size.height());
-    auto found = stamps_.find(key);
-    if (found != stamps_.end())
-        return *found;
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        MarketFavoriteHearts::paint(painter, QRect(QPoint(0, 0), size), this, favorite, enabled, hovered);
-    }
-    return *stamps_.insert(key, QPixmap::fromImage(std::move(image)));
+    // The heart in every card's corner, one per state.
+    return stamp(QStringLiteral("heart|%1%2%3").arg(favorite).arg(enabled).arg(hovered), size,
+                 [&](QPainter &painter, const QRect &area) {
+                     MarketFavoriteHearts::paint(painter, area, this, favorite, enabled, hovered);
+                 });
 }
 
 const QPixmap &MarketItemGrid::cardGround(const QSize &size) {

@@ -181,6 +181,8 @@ private:
     // The card's round button and its corner heart, each drawn once per look and kept.
     const QPixmap &buttonPixmap(const QSize &size, bool design, const QColor &tone);
     const QPixmap &heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered);
+    template <typename Draw>
+    const QPixmap &stamp(const QString &look, const QSize &size, Draw draw);
 
     Params params_;
     QPointer<MarketItemModel> model_;
