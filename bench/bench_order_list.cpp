@@ -56,7 +56,7 @@ QList<OrderGroup> demoOrders(int count) {
         order.id = i + 1;
         order.orderNumber = 1000 + i;
         order.status = QString::fromUtf8(statuses[i % 5]);
-        order.totalPrice = 102.0 + i % 100;
+        order.totalPrice = Money::fromCents(10200 + 100 * (i % 100));
         order.neededDate = QStringLiteral("2026-12-20 00:00:00");
         order.daysOverdue = i % 7 == 0 ? 3 : 0;
         Customer customer;

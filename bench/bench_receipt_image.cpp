@@ -52,13 +52,13 @@ OrderGroup benchOrder(int lines) {
         product.name = QStringLiteral("Khamiis qoob dheer %1").arg(i + 1);
         item.product = product;
         item.wearerName = i % 2 ? std::optional<QString>(QStringLiteral("Cabdi %1").arg(i)) : std::nullopt;
-        item.price = 12.5 + i;
+        item.price = Money::fromCents(1250 + 100 * i);
         item.quantity = 1 + i % 3;
         order.items.append(item);
-        order.subtotal += item.price * double(item.quantity);
+        order.subtotal += item.price * qint64(item.quantity);
     }
     order.totalPrice = order.subtotal;
-    order.paid = order.totalPrice / 2;
+    order.paid = Money::fromCents(order.totalPrice.cents() / 2);
     order.due = order.totalPrice - order.paid;
     return order;
 }

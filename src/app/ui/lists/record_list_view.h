@@ -30,6 +30,8 @@ public:
     int currentRow() const;
     // Lays the rows out now when a change of rows left it pending (the scroll range is then current).
     void layoutNow() { executeDelayedItemsLayout(); }
+    // Public, as in any item view: the benchmarks lay the rows out through it.
+    void doItemsLayout() override;
     // The menu button of a row, in global coordinates (where its menu opens).
     QPoint menuAnchor(int row) const;
     // Widgets that scroll with the rows, above the first and under the last; the view takes them
@@ -46,7 +48,6 @@ signals:
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void doItemsLayout() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
