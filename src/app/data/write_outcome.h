@@ -5,6 +5,8 @@
 
 #include <QCoroTask>
 
+#include <utility>
+
 // How a holder's write ended, returned by the write itself: a write keeps its outcome out of the
 // holder's fields (a list's error or loading state among them), so that the page that asked for it,
 // and only that page, tells it.

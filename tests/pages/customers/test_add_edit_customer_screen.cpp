@@ -1,6 +1,6 @@
 // The customer form over the seeded demo workshop: the owner's branch choice, the opening balance
 // when creating and editing, the service's field errors under their fields, and saves that are
-// ignored while the holder is busy.
+// ignored while one runs; the list loading behind the form does not make it busy.
 #include "app_fixture.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
