@@ -219,20 +219,15 @@ private slots:
                            Json{{"message", "The given data was invalid."},
                                 {"errors", {{field.toStdString(), Json::parse(messages.toStdString())}}}}));
         const auto saved = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 11));
-        QCOMPARE(saved.value, std::optional<bool>(false));
-        QCOMPARE(provider.fieldErrors().value(field), shown);
-        QCOMPARE(provider.fieldErrors().size(), 1);
-        QCOMPARE(provider.error(), std::optional<QString>("Fadlan sax xogta:")); // the client's text of a 422
+        QVERIFY(saved.value);
+        const WriteOutcome &outcome = *saved.value;
+        QVERIFY(outcome.kind == WriteOutcome::Kind::refused);
+        QCOMPARE(outcome.fieldErrors.value(field), shown);
+        QCOMPARE(outcome.fieldErrors.size(), 1);
+        QCOMPARE(outcome.text, QString("Fadlan sax xogta:")); // the client's text of a 422
+        QVERIFY(!provider.error()); // the list's error is the list's loads' only
         QVERIFY(!provider.isLoading());
         QCOMPARE(reads(), 0); // nothing is reloaded after a refusal
-
-        // Typing in the field takes its message away; a field without one notifies nobody.
-        QSignalSpy changed(&provider, &CustomerProvider::changed);
-        provider.clearError("address");
-        QCOMPARE(changed.count(), 0);
-        provider.clearError(field);
-        QCOMPARE(changed.count(), 1);
-        QVERIFY(provider.fieldErrors().isEmpty());
     }
 
     void createReloadsTheBranchEvenWhenTheReloadFails() {
@@ -240,17 +235,19 @@ private slots:
         service().once("POST", "/customers", Response::json(201, Json{{"data", customerJson(9)}}));
         service().once("GET", "/customers", Response::json(404, Json{{"message", "Laantan lama helin."}}));
         const auto saved = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 12));
-        QCOMPARE(saved.value, std::optional<bool>(true));
+        QVERIFY(saved.value && saved.value->isSaved());
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
-        QCOMPARE(provider.error(), std::optional<QString>("Laantan lama helin."));
+        QCOMPARE(provider.error(), std::optional<QString>("Laantan lama helin.")); // the reload's
         QVERIFY(!provider.isLoading());
 
-        // A create reply without its record is a failure of another kind.
+        // A create reply without its record is a failure of another kind, told by the create alone.
         service().once("POST", "/customers", Response::json(201, Json{{"message", "ok"}}));
         const auto odd = testing::run(provider.createCustomer(customerNamed(0, "Cali"), 12));
-        QCOMPARE(odd.value, std::optional<bool>(false));
-        QVERIFY(provider.error()->startsWith("Qalad: "));
-        QVERIFY(provider.fieldErrors().isEmpty());
+        QVERIFY(odd.value);
+        QVERIFY(odd.value->kind == WriteOutcome::Kind::failed);
+        QVERIFY(odd.value->text.startsWith("Qalad: "));
+        QVERIFY(odd.value->fieldErrors.isEmpty());
+        QCOMPARE(provider.error(), std::optional<QString>("Laantan lama helin."));
     }
 
     void updateReplacesTheRowAsGiven() {
@@ -259,13 +256,13 @@ private slots:
         service().once("PUT", "/customers/2",
                        Response::json(200, Json{{"data", customerJson(2, "From service")}}));
         const auto saved = testing::run(provider.updateCustomer(customerNamed(2, "As typed")));
-        QCOMPARE(saved.value, std::optional<bool>(true));
+        QVERIFY(saved.value && saved.value->isSaved());
         QCOMPARE(provider.customers().at(1).name, QString("As typed"));
         QCOMPARE(reads(), 1);
 
         service().once("PUT", "/customers/99", Response::json(200, Json{{"data", customerJson(99)}}));
-        QCOMPARE(testing::run(provider.updateCustomer(customerNamed(99, "Elsewhere"))).value,
-                 std::optional<bool>(true));
+        const auto elsewhere = testing::run(provider.updateCustomer(customerNamed(99, "Elsewhere")));
+        QVERIFY(elsewhere.value && elsewhere.value->isSaved());
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
     }
 
@@ -274,24 +271,27 @@ private slots:
         loadFirst(provider);
         service().once("DELETE", "/customers/1",
                        Response::json(404, Json{{"message", "Macmiilka lama helin."}}));
-        QVERIFY(testing::run(provider.deleteCustomer(1)).value);
-        QCOMPARE(provider.error(), std::optional<QString>("Macmiilka lama helin."));
+        const auto refused = testing::run(provider.deleteCustomer(1));
+        QVERIFY(refused.value);
+        QVERIFY(refused.value->kind == WriteOutcome::Kind::failed);
+        QCOMPARE(refused.value->text, QString("Macmiilka lama helin."));
+        QVERIFY(!provider.error()); // the deletion's failure is its own, not the list's
         QCOMPARE(idsOf(provider), (QList<qint64>{1, 2}));
 
         service().once("DELETE", "/customers/1", Response::json(200, Json{{"message", "deleted"}}));
         QSignalSpy changed(&provider, &CustomerProvider::changed);
-        QCoro::Task<> removal = provider.deleteCustomer(1);
+        QCoro::Task<WriteOutcome> removal = provider.deleteCustomer(1);
         QVERIFY(provider.isLoading());
-        QVERIFY(!provider.error()); // cleared when the deletion starts
-        QVERIFY(testing::run(std::move(removal)).value);
+        const auto removed = testing::run(std::move(removal));
+        QVERIFY(removed.value && removed.value->isSaved());
         QVERIFY(!provider.error());
         QVERIFY(!provider.isLoading());
         QCOMPARE(idsOf(provider), QList<qint64>{2});
         QVERIFY(changed.count() >= 2);
     }
 
-    // A write keeps the holder busy until it ends, even when a list load ends meanwhile: the form's
-    // save stays disabled, so one click cannot create the customer twice.
+    // A write keeps the holder busy until it ends, even when a list load ends meanwhile: the list page
+    // shows it busy.
     void aWriteKeepsTheHolderBusyUntilItEnds() {
         testing::SessionBound<CustomerProvider> provider;
         service().once("GET", "/customers", listPage({1}, 1, 1).withDelay(100));
@@ -299,11 +299,12 @@ private slots:
                        Response::json(201, Json{{"data", customerJson(5)}}).withDelay(1500));
         service().once("GET", "/customers", listPage({5, 1}, 1, 1));
         QCoro::Task<> load = provider.fetchCustomers(11, true);
-        QCoro::Task<bool> save = provider.createCustomer(customerNamed(0, "Cali"), 11);
+        QCoro::Task<WriteOutcome> save = provider.createCustomer(customerNamed(0, "Cali"), 11);
         QVERIFY(testing::run(std::move(load)).value);
         QVERIFY(provider.firstPageLoaded());
         QVERIFY(provider.isLoading()); // the create still runs
-        QCOMPARE(testing::run(std::move(save)).value, std::optional<bool>(true));
+        const auto saved = testing::run(std::move(save));
+        QVERIFY(saved.value && saved.value->isSaved());
         QVERIFY(!provider.isLoading());
         QCOMPARE(idsOf(provider), (QList<qint64>{5, 1}));
     }

@@ -1,6 +1,6 @@
 // The customer form over the seeded demo workshop: the owner's branch choice, the opening balance
 // when creating and editing, the service's field errors under their fields, and saves that are
-// ignored while the holder is busy.
+// ignored while one runs; the list loading behind the form does not make it busy.
 #include "app_fixture.h"
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
@@ -301,7 +301,6 @@ private slots:
         fx.grab("customer_form_field_error");
         QTest::keyClick(frame.form()->textField("phone")->lineEdit(), Qt::Key_2);
         QCOMPARE(frame.form()->textField("phone")->errorText(), QString());
-        QVERIFY(frame.provider()->fieldErrors().isEmpty());
 
         // The form's own rules run first and send nothing.
         const int posts = static_cast<int>(frame.posts().size());
@@ -312,7 +311,7 @@ private slots:
         QCOMPARE(frame.posts().size(), posts);
     }
 
-    // A save is ignored while the holder is busy: during a first save, and while the list loads.
+    // A save is ignored while a first save runs.
     void savesAreIgnoredWhileTheHolderIsBusy() {
         testing::AppFixture fx;
         FormFrame frame(fx, std::nullopt);
@@ -330,7 +329,9 @@ private slots:
         QCOMPARE(frame.posts().size(), 1);
     }
 
-    void aSaveWaitsForTheListToLoad() {
+    // The list's load is not the form's save: the form stays ready while the list loads, and its
+    // save goes out.
+    void aSaveDoesNotWaitForTheListToLoad() {
         testing::AppFixture fx;
         FormFrame frame(fx, std::nullopt);
         fx.service.once("GET", "/customers", Response::hanging());
@@ -338,12 +339,12 @@ private slots:
         QCoro::Task<> load = provider->fetchCustomers(11, true);
         fx.settle();
         QVERIFY(provider->isLoading());
-        QVERIFY(!frame.page->formPage()->submitButton()->isEnabled());
+        QVERIFY(frame.page->formPage()->submitButton()->isEnabled());
         frame.set("name", "Ayaan Samatar");
         frame.set("phone", "252615557779");
         frame.page->formPage()->params().onSubmit();
-        fx.settle();
-        QCOMPARE(frame.posts().size(), 0);
+        QTRY_VERIFY(frame.closedWithTrue());
+        QCOMPARE(frame.posts().size(), 1);
         provider->cancelSearch();
         Q_UNUSED(load);
     }

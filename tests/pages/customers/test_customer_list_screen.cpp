@@ -275,7 +275,8 @@ private slots:
         QCOMPARE(writes.at(1).method, QByteArray("DELETE"));
     }
 
-    // "Maya" sends nothing; a refused deletion is reported as an error and the row stays.
+    // "Maya" sends nothing; a refused deletion is reported as an error toast and the row stays. The
+    // refusal is the deletion's, not a failure of the list: no error row with a retry shows.
     void aCancelledOrRefusedDeletionKeepsTheRow() {
         testing::AppFixture fx;
         ListFrame list(fx);
@@ -301,7 +302,61 @@ private slots:
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QCOMPARE(fx.service.count(path), 1);
         QCOMPARE(list.names().value(0), first.name);
-        QVERIFY(list.shell()->errorRow()->isVisible());
+        QVERIFY(!list.shell()->errorRow()->isVisible());
+    }
+
+    // The customer form opened over the list while the list loads a page (the next one as it
+    // scrolls, or the first one again) is not busy, and that page's failure shows on the list, never
+    // as the form's failure; the form then saves as ever.
+    void theFormOverTheListIsNotTheListsLoadNorItsFailure_data() {
+        QTest::addColumn<bool>("nextPage");
+        QTest::newRow("next page") << true;
+        QTest::newRow("first page again") << false;
+    }
+    void theFormOverTheListIsNotTheListsLoadNorItsFailure() {
+        QFETCH(bool, nextPage);
+        testing::AppFixture fx({900, 760});
+        ListFrame list(fx);
+        QVERIFY(list.settled());
+        QTest::mouseClick(list.shell()->addButton(), Qt::LeftButton);
+        QPointer<AddEditCustomerScreen> form = list.form();
+        QVERIFY(form);
+        // The owner's form reads the branches, and the list reloads its first page on their notice.
+        QTRY_VERIFY(!fx.registry->read<BranchProvider>()->isLoading());
+        QTRY_COMPARE(list.listReads().size(), 2);
+        QVERIFY(list.settled());
+
+        const int reads = static_cast<int>(list.listReads().size());
+        auto gate = std::make_shared<fake::AnswerGate>();
+        fx.service.once("GET", "/customers",
+                        Response::json(500, Json{{"message", "Server Error"}}).heldBy(gate));
+        // The list's next page as its page asks for it when scrolled (the list is hidden under the
+        // form), or its first page again.
+        QCoro::Task<> more = nextPage ? list.provider()->fetchCustomers(11, false) : ListPageShell::nothing();
+        if (!nextPage)
+            list.shell()->reloadNow();
+        QTRY_COMPARE(list.listReads().size(), reads + 1);
+        QCOMPARE(list.listReads().last().query.queryItemValue("page"), nextPage ? QString("2") : QString("1"));
+        QVERIFY(nextPage ? list.provider()->isLoadingMore() : list.provider()->isLoading());
+        fx.settle();
+        QVERIFY(!form->form()->isSaving());
+        QVERIFY(form->formPage()->submitButton()->isEnabled());
+
+        gate->release();
+        QTRY_VERIFY(list.provider()->error().has_value()); // the list's page failed
+        fx.settle();
+        QCOMPARE(list.listReads().size(), reads + 1);
+        QVERIFY(!form->form()->isSaving());
+        QVERIFY(form->formPage()->submitButton()->isEnabled());
+        QCOMPARE(form->formPage()->params().errorText, QString());
+        QVERIFY(!form->formPage()->errorLabel()->isVisible());
+
+        form->form()->textField("name")->lineEdit()->setText("Ubax Warsame");
+        form->form()->textField("phone")->lineEdit()->setText("252615559999");
+        QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(fx.navigator->topPage(), list.page.data());
+        QTRY_COMPARE(testing::shownToast(), QString("Macmiilka waa la diiwaangaliyay. ✅"));
+        QVERIFY(testing::run(std::move(more)).value);
     }
 
     // Every notice of the branches reloads the first page with the search typed; a failed load shows

@@ -58,7 +58,6 @@ QCoro::Task<> CustomerProvider::fetchCustomers(std::optional<qint64> branchId, b
     if (refresh || contextChanged || !list_.firstPageLoaded()) {
         loadedToken_ = token;
         loadedBranchId_ = branchId;
-        fieldErrors_.clear();
         co_await list_.reload(contextChanged ? PagedListBase::Reload::ClearRows
                                              : PagedListBase::Reload::KeepRows);
         co_return;
@@ -88,10 +87,8 @@ void CustomerProvider::prepareSearch(const QString &text) {
 
 void CustomerProvider::cancelSearch() { list_.cancel(); }
 
-void CustomerProvider::beginWrite(bool clearError) {
+void CustomerProvider::beginWrite() {
     ++writes_;
-    if (clearError)
-        list_.setError(std::nullopt, false);
     notifyListeners();
 }
 
@@ -110,25 +107,22 @@ QCoro::Task<Page<Customer>> CustomerProvider::readPickerPage(std::optional<qint6
                                                    std::move(cancellation));
 }
 
-QCoro::Task<bool> CustomerProvider::createCustomer(Customer customer, qint64 branchId) {
+QCoro::Task<WriteOutcome> CustomerProvider::createCustomer(Customer customer, qint64 branchId) {
     return saveCustomer(std::move(customer), branchId);
 }
 
-QCoro::Task<bool> CustomerProvider::updateCustomer(Customer customer) {
+QCoro::Task<WriteOutcome> CustomerProvider::updateCustomer(Customer customer) {
     return saveCustomer(std::move(customer), std::nullopt);
 }
 
-QCoro::Task<bool> CustomerProvider::saveCustomer(Customer customer, std::optional<qint64> createIn) {
+QCoro::Task<WriteOutcome> CustomerProvider::saveCustomer(Customer customer, std::optional<qint64> createIn) {
     const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
+    if (!session || disposed_)
+        co_return WriteOutcome::dropped();
     QString token = *session;
-    if (disposed_)
-        co_return false;
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
-    fieldErrors_.clear();
-    beginWrite(true);
+    beginWrite();
     std::exception_ptr failure;
     try {
         if (createIn) {
@@ -146,75 +140,89 @@ QCoro::Task<bool> CustomerProvider::saveCustomer(Customer customer, std::optiona
         failure = std::current_exception();
     }
     if (!self || disposed_ || accountEpoch() != epoch)
-        co_return false;
+        co_return WriteOutcome::dropped();
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &e) {
-            handleValidationErrors(e);
-        } catch (const std::exception &e) {
-            list_.setError(QStringLiteral("Qalad: ") + QString::fromUtf8(e.what()), false);
-        } catch (...) {
-            list_.setError(QStringLiteral("Qalad: ") + unexpectedFailureText, false);
-        }
         endWrite();
-        co_return false;
+        co_return saveFailure(failure);
     }
     if (createIn) {
-        // The new customer shows on the branch's first page; a failed reload only sets the error.
+        // The new customer shows on the branch's first page; a failed reload only sets the list's error.
         co_await fetchCustomers(*createIn, true);
         if (!self || disposed_ || accountEpoch() != epoch)
-            co_return false;
+            co_return WriteOutcome::dropped();
     } else {
         list_.replaceFirst(customer);
     }
     endWrite();
-    co_return true;
+    co_return WriteOutcome::saved();
 }
 
-void CustomerProvider::handleValidationErrors(const AuthException &failure) {
-    list_.setError(failure.message, false);
-    if (!failure.errors || !failure.errors->is_object())
-        return;
-    for (const FieldError &error : fieldErrorsOf(*failure.errors)) {
-        const QString &message = error.messages.front();
-        const QString lower = message.toLower();
-        QString shown = message;
-        for (const auto &[phrase, display] : validationPhrases()) {
-            if (lower.contains(phrase)) {
-                shown = display;
-                break;
+WriteOutcome CustomerProvider::saveFailure(std::exception_ptr failure) {
+    QString text;
+    QMap<QString, QString> fieldErrors;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiRequestCancelled &) {
+        return WriteOutcome::dropped();
+    } catch (const AuthException &e) {
+        text = e.message;
+        if (e.errors && e.errors->is_object()) {
+            for (const FieldError &error : fieldErrorsOf(*e.errors)) {
+                const QString &message = error.messages.front();
+                const QString lower = message.toLower();
+                QString shown = message;
+                for (const auto &[phrase, display] : validationPhrases()) {
+                    if (lower.contains(phrase)) {
+                        shown = display;
+                        break;
+                    }
+                }
+                fieldErrors.insert(error.field, shown);
             }
         }
-        fieldErrors_.insert(error.field, shown);
+    } catch (const std::exception &e) {
+        text = QStringLiteral("Qalad: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Qalad: ") + unexpectedFailureText;
     }
+    if (isOutcomeUnknown(failure))
+        return WriteOutcome::unknown(text);
+    if (!fieldErrors.isEmpty())
+        return WriteOutcome::refused(text, fieldErrors);
+    return WriteOutcome::failed(text);
 }
 
-QCoro::Task<> CustomerProvider::deleteCustomer(qint64 customerId) {
+QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
     const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
+    if (!session || disposed_)
+        co_return WriteOutcome::dropped();
     QString token = *session;
-    if (disposed_)
-        co_return;
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
-    beginWrite(true);
-    std::optional<QString> error;
+    beginWrite();
+    std::exception_ptr failure;
+    QString error;
     try {
         co_await service_.deleteCustomer(std::move(token), customerId);
+    } catch (const ApiRequestCancelled &) {
+        failure = std::current_exception();
     } catch (const AuthException &e) {
+        failure = std::current_exception();
         error = e.message;
     } catch (...) {
+        failure = std::current_exception();
         error = unexpectedFailureText;
     }
     if (!self || disposed_ || accountEpoch() != epoch)
-        co_return;
-    if (error)
-        list_.setError(error, false);
-    else
-        list_.removeAll(customerId);
+        co_return WriteOutcome::dropped();
     endWrite();
+    if (!failure) {
+        list_.removeAll(customerId);
+        co_return WriteOutcome::saved();
+    }
+    if (error.isEmpty())
+        co_return WriteOutcome::dropped(); // abandoned on purpose
+    co_return isOutcomeUnknown(failure) ? WriteOutcome::unknown(error) : WriteOutcome::failed(error);
 }
 
 QCoro::Task<> CustomerProvider::fetchStatement(qint64 customerId) {
@@ -263,7 +271,7 @@ QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, Money amount,
     const QPointer<CustomerProvider> self(this);
     const quint64 epoch = accountEpoch();
     paymentRefusal_.reset();
-    beginWrite(false);
+    beginWrite();
     paymentOutcomeUnknown_ = false;
     std::exception_ptr failure;
     try {
@@ -305,16 +313,10 @@ QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, Money amount,
 
 void CustomerProvider::clearErrors() {
     list_.setError(std::nullopt, false);
-    fieldErrors_.clear();
     statement_.reset();
     statementCustomerId_.reset();
     ++statementGeneration_;
     notifyListeners();
-}
-
-void CustomerProvider::clearError(const QString &field) {
-    if (fieldErrors_.remove(field) > 0)
-        notifyListeners();
 }
 
 void CustomerProvider::dispose() {
@@ -330,11 +332,10 @@ bool CustomerProvider::clearAccountData() {
     if (disposed_)
         return false;
     bool held = list_.clear();
-    held = held || !fieldErrors_.isEmpty() || statement_ || writes_ > 0;
+    held = held || statement_ || writes_ > 0;
     service_.cancelPendingCustomerReads();
     keys_->clear();
     paymentOutcomeUnknown_ = false;
-    fieldErrors_.clear();
     paymentRefusal_.reset();
     statement_.reset();
     statementCustomerId_.reset();

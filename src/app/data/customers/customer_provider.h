@@ -7,6 +7,7 @@
 #include "data/customers/customer.h"
 #include "data/customers/customer_service.h"
 #include "data/customers/customer_statement.h"
+#include "data/write_outcome.h"
 
 #include "data/account/account_scoped.h"
 
@@ -21,8 +22,9 @@
 // The customers of one branch as the customer pages show them: the list, loaded page by page for a
 // search text (a PagedList over the holder's own CustomerService), the writes of the customer form
 // and list, and the statement and opening-debt payment of the customer page. None of its operations
-// throws: failures end in `error()`, `fieldErrors()` or a false result. Like every holder of business
-// data it empties with a change of account.
+// throws: a list load's failure ends in `error()`; a write of the form or the list returns its own
+// outcome and leaves the list's error and loading state alone. Like every holder of business data it
+// empties with a change of account.
 class CustomerProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
@@ -40,11 +42,11 @@ public:
     // The list the customer list page shows (rows, paging, loading flags, error).
     const PagedList<Customer> &list() const { return list_; }
     // A first-page load or a prepared search, or a write (create, update, delete, payment), runs.
+    // The list page's busy state; a form reads its own save's state, never this.
     bool isLoading() const { return list_.isLoading() || writes_ > 0; }
     bool isLoadingMore() const { return list_.isLoadingMore(); }
+    // The list's error (of its last load), or of the last payment.
     const std::optional<QString> &error() const { return list_.error(); }
-    // The form's field errors of the last refused create or update: field name -> display text.
-    const QMap<QString, QString> &fieldErrors() const { return fieldErrors_; }
     const std::optional<CustomerStatement> &statement() const { return statement_; }
     // The customer whose statement `statement()` holds; none while none is held.
     std::optional<qint64> statementCustomerId() const { return statementCustomerId_; }
@@ -76,12 +78,13 @@ public:
     // Abandons any running or prepared load without notifying (the list page closes).
     void cancelSearch();
 
-    // Creates the customer in `branchId`, then reloads that branch's first page; true when created.
-    QCoro::Task<bool> createCustomer(Customer customer, qint64 branchId);
-    // Updates the contact data; the row with its id takes the record as given. true when updated.
-    QCoro::Task<bool> updateCustomer(Customer customer);
-    // Deletes the customer and its rows; the page reads `error()` to learn the outcome.
-    QCoro::Task<> deleteCustomer(qint64 customerId);
+    // Creates the customer in `branchId`, then reloads that branch's first page (a failed reload is
+    // the list's error, the customer is saved all the same).
+    QCoro::Task<WriteOutcome> createCustomer(Customer customer, qint64 branchId);
+    // Updates the contact data; the row with its id takes the record as given.
+    QCoro::Task<WriteOutcome> updateCustomer(Customer customer);
+    // Deletes the customer; its row goes when deleted.
+    QCoro::Task<WriteOutcome> deleteCustomer(qint64 customerId);
     // Reads the statement into `statement()`; a failure keeps the previous one. Only the answer of the
     // read asked for last may land: a late answer of an earlier read (another customer's, or an older
     // one of the same customer) is dropped.
@@ -99,8 +102,8 @@ public:
     // recorded payment or a failure of another kind.
     const std::optional<QString> &paymentRefusal() const { return paymentRefusal_; }
 
+    // Forgets the list's error and the held statement.
     void clearErrors();
-    void clearError(const QString &field);
     // The SMS page's hook after a send: the holder keeps nothing beyond the list, which stays.
     void clearAllCustomersCache() {}
     void dispose();
@@ -111,9 +114,10 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> saveCustomer(Customer customer, std::optional<qint64> createIn);
-    void handleValidationErrors(const AuthException &failure);
-    void beginWrite(bool clearError);
+    QCoro::Task<WriteOutcome> saveCustomer(Customer customer, std::optional<qint64> createIn);
+    // A failed create or update as its outcome (a refusal's messages reworded for the form).
+    static WriteOutcome saveFailure(std::exception_ptr failure);
+    void beginWrite();
     void endWrite();
 
     CustomerService service_;
@@ -122,7 +126,6 @@ private:
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     bool paymentOutcomeUnknown_ = false;
     PagedList<Customer> list_;
-    QMap<QString, QString> fieldErrors_;
     std::optional<QString> paymentRefusal_;
     std::optional<CustomerStatement> statement_;
     std::optional<qint64> statementCustomerId_;

@@ -12,7 +12,6 @@
 #include "ui/forms/form_page.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/navigation/navigator.h"
 
 #include <QRegularExpression>
 
@@ -102,17 +101,15 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
     }
     form_->setFieldShown(branchField, false); // the owner's only; known once the page is in its frame
     form_->setSubmit(editing_ ? QStringLiteral("Cusbooneysii") : QStringLiteral("Keydi Macmiilka"),
-                     [this] { scope_.launch(save()); });
-    connect(form_, &FormController::edited, this, [this](const QString &field) {
-        if (CustomerProvider *provider = customers_)
-            provider->clearError(field);
-    });
+                     [this] { save(); });
+    // Typing in a field takes the service's message under it away.
+    connect(form_, &FormController::edited, form_, &FormController::clearFieldError);
 
-    customers_ = watch<CustomerProvider>(this, [this] { refresh(); });
+    customers_ = watch<CustomerProvider>(this, {});
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     // The owner's branch field and the current branch are known once the page is in its frame.
     onFirstShow(
-        this, [this] { start(); },
+        this, [this] { readBranchesForOwner(authFor(this), branches_); },
         [this] {
             AuthProvider *auth = authFor(this);
             if (!editing_)
@@ -122,59 +119,38 @@ AddEditCustomerScreen::AddEditCustomerScreen(std::optional<Customer> customer, Q
         });
 }
 
-// After the first frame: no error of an earlier form stays, and the owner's branches are read.
-void AddEditCustomerScreen::start() {
-    if (CustomerProvider *provider = customers_)
-        provider->clearErrors();
-    readBranchesForOwner(authFor(this), branches_);
-}
-
 void AddEditCustomerScreen::refresh() {
     if (BranchProvider *branches = branches_)
         form_->setChoices(branchField, branchChoices(branches), branches->isLoading());
-    CustomerProvider *provider = customers_;
-    if (!provider)
-        return;
-    form_->setFieldErrors(provider->fieldErrors());
-    form_->setSaving(provider->isLoading());
-    form_->setErrorText(provider->fieldErrors().isEmpty() ? provider->error().value_or(QString())
-                                                          : QString());
 }
 
-QCoro::Task<> AddEditCustomerScreen::save() {
-    CustomerProvider *provider = customers_;
-    if (!provider || provider->isLoading())
-        co_return;
-    provider->clearErrors();
-    if (!form_->validate())
-        co_return;
-    AuthProvider *auth = authFor(this);
-    if (!auth || !auth->isSignedIn())
-        co_return;
-    const std::optional<qint64> chosen = form_->choice(branchField);
-    if (!editing_ && signedInUser(authFor(this)).isOwner() && !chosen) {
-        showGlobalSnackBar(chooseBranchText, true);
-        co_return;
-    }
-    const SessionUser user = auth->currentUser();
-    const qint64 branchId = chosen ? *chosen : user.branchId.value_or(0);
-    Customer customer = form_->record();
-    // An update keeps the customer's branch: the field shows it but cannot change it.
-    customer.branchId = editing_ ? form_->original().branchId : std::optional<qint64>(branchId);
-    bool saved = false;
-    if (editing_) {
-        saved = co_await scope_(provider->updateCustomer(customer));
-    } else {
-        customer.id = 0;
-        customer.businessId = user.businessId.value_or(0);
-        saved = co_await scope_(provider->createCustomer(customer, branchId));
-    }
-    if (!saved) {
-        form_->focusFirstError();
-        co_return;
-    }
-    showGlobalSnackBar(editing_ ? QStringLiteral("Xogta macmiilka waa la cusbooneysiiyay.")
-                                : QStringLiteral("Macmiilka waa la diiwaangeliyay."));
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->pop(QVariant(true));
+// The form is busy while its own save runs, and tells that save's outcome only: the list behind it,
+// loading or failing, is not the form's business.
+void AddEditCustomerScreen::save() {
+    form_->submit(
+        [this]() -> QCoro::Task<WriteOutcome> {
+            CustomerProvider *provider = customers_;
+            AuthProvider *auth = authFor(this);
+            if (!provider || !auth || !auth->isSignedIn())
+                return WriteOutcome::ready(WriteOutcome::dropped());
+            const std::optional<qint64> chosen = form_->choice(branchField);
+            if (!editing_ && signedInUser(auth).isOwner() && !chosen) {
+                showGlobalSnackBar(chooseBranchText, true);
+                return WriteOutcome::ready(WriteOutcome::dropped());
+            }
+            const SessionUser user = auth->currentUser();
+            Customer customer = form_->record();
+            // An update keeps the customer's branch: the field shows it but cannot change it.
+            if (editing_) {
+                customer.branchId = form_->original().branchId;
+                return provider->updateCustomer(customer);
+            }
+            const qint64 branchId = chosen ? *chosen : user.branchId.value_or(0);
+            customer.branchId = branchId;
+            customer.id = 0;
+            customer.businessId = user.businessId.value_or(0);
+            return provider->createCustomer(customer, branchId);
+        },
+        {.successText = editing_ ? QStringLiteral("Xogta macmiilka waa la cusbooneysiiyay.")
+                                 : QStringLiteral("Macmiilka waa la diiwaangeliyay.")});
 }

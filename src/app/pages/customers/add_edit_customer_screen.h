@@ -3,11 +3,9 @@
 #include "data/customers/customer.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_controller.h"
-#include "ui/kit/page_scope.h"
 
 #include <QWidget>
 
-#include <QCoroTask>
 
 #include <optional>
 
@@ -44,14 +42,12 @@ public:
     static bool isBalanceText(const QString &text);
 
 private:
-    void start();
     void refresh();
-    QCoro::Task<> save();
+    void save();
 
     bool editing_;
     FormPage *page_;
     RecordForm<Customer> *form_;
     Watched<CustomerProvider> customers_;
     Watched<BranchProvider> branches_;
-    PageScope scope_; // last: closes first
 };

@@ -132,14 +132,11 @@ QCoro::Task<> CustomerListScreen::confirmDelete(bool signedIn, qint64 customerId
     if (!provider)
         co_return;
     showGlobalSnackBar(QStringLiteral("Fadlan sug..."));
-    co_await scope_(provider->deleteCustomer(customerId));
-    provider = customers_;
-    if (!provider)
-        co_return;
-    if (!provider->error()) {
+    const WriteOutcome outcome = co_await scope_(provider->deleteCustomer(customerId));
+    if (outcome.isSaved()) {
         showGlobalSnackBar(QStringLiteral("Macmiilka si guul leh ayaa loo tirtiray. ✅"));
         shell_->reloadNow();
-    } else {
-        showGlobalSnackBar(*provider->error(), true);
+    } else if (!outcome.text.isEmpty()) {
+        showGlobalSnackBar(outcome.text, true);
     }
 }

@@ -369,6 +369,14 @@ void FormController::setFieldErrors(const QMap<QString, QString> &errors) {
         retranslate(entry);
 }
 
+void FormController::clearFieldError(const QString &field) {
+    if (!fieldErrors_.contains(field))
+        return;
+    QMap<QString, QString> errors = fieldErrors_;
+    errors.remove(field);
+    setFieldErrors(errors);
+}
+
 void FormController::setJsonFieldErrors(const OptionalJson &errors) {
     QMap<QString, QString> shown;
     if (errors) {
@@ -831,6 +839,61 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         }
     }
     submitting_ = false;
+    if (!saved)
+        setFieldErrors(errors);
+    endSave(saved, unknown, std::move(failure), steps);
+}
+
+void FormController::submit(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps) {
+    if (submitting_ || isSaving() || !request)
+        return;
+    if (!validate())
+        return; // the messages show and the first failing field has the focus
+    scope_->launch(runOutcomeSave(std::move(request), std::move(steps)));
+}
+
+QCoro::Task<> FormController::runOutcomeSave(std::function<QCoro::Task<WriteOutcome>()> request,
+                                             SaveSteps steps) {
+    submitting_ = true;
+    setFieldErrors(QMap<QString, QString>());
+    setErrorText(QString());
+    showSaving();
+    WriteOutcome outcome;
+    try {
+        outcome = co_await (*scope_)(request());
+    } catch (const PageClosed &) {
+        throw;
+    } catch (const ApiRequestCancelled &) {
+        outcome = WriteOutcome::dropped();
+    } catch (...) {
+        // A write returns its failure; one that throws all the same is told as runSave tells it.
+        const std::exception_ptr thrown = std::current_exception();
+        outcome = isOutcomeUnknown(thrown) ? WriteOutcome::unknown(ApiClient::outcomeUnknownText)
+                                           : WriteOutcome::failed(steps.thrownText ? steps.thrownText(thrown)
+                                                                                   : failureText(thrown, steps.prefix));
+    }
+    const bool unknown = outcome.kind == WriteOutcome::Kind::unknown;
+    if (unknown && steps.reread) {
+        try {
+            co_await (*scope_)(steps.reread());
+        } catch (const PageClosed &) {
+            throw;
+        } catch (...) {
+            // The line below says the outcome is unknown; a failed read changes nothing of that.
+        }
+    }
+    submitting_ = false;
+    if (outcome.kind == WriteOutcome::Kind::dropped) {
+        showSaving(); // abandoned: nothing to tell
+        co_return;
+    }
+    if (!outcome.isSaved())
+        setFieldErrors(outcome.fieldErrors);
+    // A refusal shown under its fields needs no line of its own.
+    endSave(outcome.isSaved(), unknown, outcome.fieldErrors.isEmpty() ? outcome.text : QString(), steps);
+}
+
+void FormController::endSave(bool saved, bool unknown, QString failure, const SaveSteps &steps) {
     if (saved) {
         showSaving();
         markUnchanged(); // what was saved is no change to ask about
@@ -840,14 +903,13 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
             showGlobalSnackBar(steps.successText); // translated there
         if (steps.close)
             closeSaved();
-        co_return;
+        return;
     }
     if (unknown && !steps.unknownText.isEmpty())
         failure = steps.unknownText;
     if (!steps.failureFrame.isEmpty() && !failure.isEmpty())
         failure =
             appText(hostWidget_, steps.failureFrame, {{QStringLiteral("v0"), appText(hostWidget_, failure)}});
-    setFieldErrors(errors);
     showSaving();
     if (steps.showFailure && !failure.isEmpty())
         steps.showFailure(failure);

@@ -3,6 +3,7 @@
 #include "core/error_text.h"
 #include "core/json_fwd.h"
 #include "core/optional_json.h"
+#include "data/write_outcome.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/app_text_field.h"
@@ -205,6 +206,8 @@ public:
     // Gives the focus to the first shown field with a message (a rule's or the service's); false when
     // there is none.
     bool focusFirstError();
+    // Takes the service's message under one field away (the user typed in it).
+    void clearFieldError(const QString &field);
 
     void setSubmit(const QString &label, std::function<void()> onSubmit);
     // The page's own busy state (a holder that loads); the form is also busy while submit() runs.
@@ -225,6 +228,11 @@ public:
     // an unknown outcome reads the record again and says so. A submit while one runs does nothing.
     // The request runs on when the form closes; nothing of the form is touched after that.
     void submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
+    // As submit, for a holder's write that returns its own outcome: a refusal's field messages show
+    // under their fields (and no failure line while one does), a failure's or an unknown outcome's
+    // text as the line, and a dropped write tells nothing. The steps' failure, fieldErrors and
+    // outcomeUnknown are not used.
+    void submit(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps = {});
     // As submit, and ends when the save has ended (at once when a check fails or a save runs). A
     // form that closes meanwhile ends it with PageClosed.
     QCoro::Task<> submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
@@ -323,6 +331,9 @@ private:
     bool settingDate_ = false;
     // the save cycle
     QCoro::Task<> runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps);
+    QCoro::Task<> runOutcomeSave(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps);
+    // The end of a save: the toast and the close, or the failure told and the first error focused.
+    void endSave(bool saved, bool unknown, QString failure, const SaveSteps &steps);
     void showSaving();
     // Closes the route that shows the form with the result true (when it is the top one).
     void closeSaved();
