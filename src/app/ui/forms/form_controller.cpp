@@ -829,15 +829,8 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
         if (requestOutcomeOf(thrown) == RequestOutcome::refused)
             errors = refusedFieldErrors(thrown);
     }
-    if (unknown && steps.reread) {
-        try {
-            co_await (*scope_)(steps.reread());
-        } catch (const PageClosed &) {
-            throw;
-        } catch (...) {
-            // The line below says the outcome is unknown; a failed read changes nothing of that.
-        }
-    }
+    if (unknown)
+        co_await readAgain(steps.reread);
     submitting_ = false;
     if (!saved)
         setFieldErrors(errors);
@@ -873,15 +866,8 @@ QCoro::Task<> FormController::runOutcomeSave(std::function<QCoro::Task<WriteOutc
                                                                                    : failureText(thrown, steps.prefix));
     }
     const bool unknown = outcome.kind == WriteOutcome::Kind::unknown;
-    if (unknown && steps.reread) {
-        try {
-            co_await (*scope_)(steps.reread());
-        } catch (const PageClosed &) {
-            throw;
-        } catch (...) {
-            // The line below says the outcome is unknown; a failed read changes nothing of that.
-        }
-    }
+    if (unknown)
+        co_await readAgain(steps.reread);
     submitting_ = false;
     if (outcome.kind == WriteOutcome::Kind::dropped) {
         showSaving(); // abandoned: nothing to tell
@@ -891,6 +877,18 @@ QCoro::Task<> FormController::runOutcomeSave(std::function<QCoro::Task<WriteOutc
         setFieldErrors(outcome.fieldErrors);
     // A refusal shown under its fields needs no line of its own.
     endSave(outcome.isSaved(), unknown, outcome.fieldErrors.isEmpty() ? outcome.text : QString(), steps);
+}
+
+QCoro::Task<> FormController::readAgain(std::function<QCoro::Task<>()> reread) {
+    if (!reread)
+        co_return;
+    try {
+        co_await (*scope_)(reread());
+    } catch (const PageClosed &) {
+        throw;
+    } catch (...) {
+        // The form says the outcome is unknown; a failed read changes nothing of that.
+    }
 }
 
 void FormController::endSave(bool saved, bool unknown, QString failure, const SaveSteps &steps) {

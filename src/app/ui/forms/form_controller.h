@@ -332,6 +332,8 @@ private:
     // the save cycle
     QCoro::Task<> runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps);
     QCoro::Task<> runOutcomeSave(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps);
+    // Reads the record again after a save of unknown outcome (nothing when no read is given).
+    QCoro::Task<> readAgain(std::function<QCoro::Task<>()> reread);
     // The end of a save: the toast and the close, or the failure told and the first error focused.
     void endSave(bool saved, bool unknown, QString failure, const SaveSteps &steps);
     void showSaving();
