@@ -132,6 +132,22 @@ User member(qint64 id, const QString &role, qint64 branch, double salary, const 
     return user;
 }
 
+// Saves member 703's form and checks what went out: with `sent` empty, the salary refused under its
+// field and nothing sent; else one body whose "fixed_salary" is `sent`.
+void saveAndCheckSalary(StaffFormFrame &frame, AddEditUserScreen *page, const QByteArray &sent) {
+    frame.save(page);
+    frame.fx.settle();
+    if (sent.isEmpty()) {
+        QCOMPARE(page->form()->textField("fixed_salary")->errorText(),
+                 QString("Geli mushaar sax ah, tusaale 1500 ama 1500.50."));
+        QCOMPARE(frame.bodies("/users/703").size(), 0);
+        return;
+    }
+    QVERIFY(frame.rest());
+    QTRY_COMPARE(frame.bodies("/users/703").size(), 1);
+    QCOMPARE(QByteArray::fromStdString(frame.bodies("/users/703").last()["fixed_salary"].dump()), sent);
+}
+
 } // namespace
 
 class TestAddEditUserScreen : public QObject {
@@ -381,17 +397,9 @@ private slots:
         AddEditUserScreen *page = frame.editFromList(703);
         QVERIFY(page);
         QCOMPARE(page->form()->text("fixed_salary"), shown);
-        frame.save(page);
-        frame.fx.settle();
-        if (sent.isEmpty()) {
-            QCOMPARE(page->form()->textField("fixed_salary")->errorText(),
-                     QString("Geli mushaar sax ah, tusaale 1500 ama 1500.50."));
-            QCOMPARE(frame.bodies("/users/703").size(), 0);
+        saveAndCheckSalary(frame, page, sent);
+        if (QTest::currentTestFailed() || sent.isEmpty())
             return;
-        }
-        QVERIFY(frame.rest());
-        QTRY_COMPARE(frame.bodies("/users/703").size(), 1);
-        QCOMPARE(QByteArray::fromStdString(frame.bodies("/users/703").last()["fixed_salary"].dump()), sent);
         QTRY_COMPARE(testing::shownToast(), QString("Waa la cusbooneysiiyay!"));
     }
 
@@ -418,17 +426,7 @@ private slots:
         QLineEdit *salary = page->form()->textField("fixed_salary")->lineEdit();
         salary->clear();
         StaffFormFrame::type(salary, typed);
-        frame.save(page);
-        frame.fx.settle();
-        if (sent.isEmpty()) {
-            QCOMPARE(page->form()->textField("fixed_salary")->errorText(),
-                     QString("Geli mushaar sax ah, tusaale 1500 ama 1500.50."));
-            QCOMPARE(frame.bodies("/users/703").size(), 0);
-            return;
-        }
-        QVERIFY(frame.rest());
-        QTRY_COMPARE(frame.bodies("/users/703").size(), 1);
-        QCOMPARE(QByteArray::fromStdString(frame.bodies("/users/703").last()["fixed_salary"].dump()), sent);
+        saveAndCheckSalary(frame, page, sent);
     }
 
     // A staff row without a branch reads branch 0: no branch is chosen and the form refuses it until
