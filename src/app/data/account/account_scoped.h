@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/account/user.h"
+#include "data/holder_call.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,16 @@ public:
     quint64 accountEpoch() const { return epoch_; }
 
     void notifyListeners() { emit changed(); }
+
+    // Runs one request of this holder with its session, guarded and sorted (data/holder_call.h): no
+    // session, a holder gone, a change of account or a newer call of the same kind end it `dropped`.
+    template <typename Work>
+    auto call(Work work, holder_call::Rules rules = {}) {
+        const quint64 epoch = epoch_;
+        return holder_call::run(
+            this, sessionToken(), [this, epoch] { return epoch_ == epoch; }, std::move(work),
+            std::move(rules));
+    }
 
 signals:
     void changed();

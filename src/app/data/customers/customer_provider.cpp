@@ -193,36 +193,20 @@ WriteOutcome CustomerProvider::saveFailure(std::exception_ptr failure) {
 }
 
 QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session || disposed_)
+    if (disposed_)
         co_return WriteOutcome::dropped();
-    QString token = *session;
-    const QPointer<CustomerProvider> self(this);
-    const quint64 epoch = accountEpoch();
     beginWrite();
-    std::exception_ptr failure;
-    QString error;
-    try {
-        co_await service_.deleteCustomer(std::move(token), customerId);
-    } catch (const ApiRequestCancelled &) {
-        failure = std::current_exception();
-    } catch (const AuthException &e) {
-        failure = std::current_exception();
-        error = e.message;
-    } catch (...) {
-        failure = std::current_exception();
-        error = unexpectedFailureText;
-    }
-    if (!self || disposed_ || accountEpoch() != epoch)
+    const Called<void> sent = co_await call(
+        [this, customerId](RequestSession session) {
+            return service_.deleteCustomer(std::move(session.token), customerId);
+        },
+        {.prefix = ExceptionPrefix::kept, .unexpectedText = unexpectedFailureText});
+    if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
     endWrite();
-    if (!failure) {
+    if (sent.ok())
         list_.removeAll(customerId);
-        co_return WriteOutcome::saved();
-    }
-    if (error.isEmpty())
-        co_return WriteOutcome::dropped(); // abandoned on purpose
-    co_return isOutcomeUnknown(failure) ? WriteOutcome::unknown(error) : WriteOutcome::failed(error);
+    co_return sent.outcome;
 }
 
 QCoro::Task<> CustomerProvider::fetchStatement(qint64 customerId) {

@@ -1,0 +1,44 @@
+#include "data/holder_call.h"
+
+#include "core/api_errors.h"
+#include "core/field_errors.h"
+#include "core/json.h"
+#include "core/request_outcome.h"
+
+namespace holder_call {
+
+WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
+    if (!failure)
+        return WriteOutcome::saved();
+    QMap<QString, QString> fieldErrors;
+    bool cancelled = false;
+    bool known = true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiRequestCancelled &) {
+        cancelled = true;
+    } catch (const AuthException &error) {
+        if (error.errors && error.errors->is_object()) {
+            for (const FieldError &field : fieldErrorsOf(*error.errors)) {
+                const QString &message = field.messages.front();
+                fieldErrors.insert(field.field, rules.fieldText ? rules.fieldText(message) : message);
+            }
+        }
+    } catch (const NetworkFailure &) {
+    } catch (const std::exception &) {
+    } catch (...) {
+        known = false;
+    }
+    if (cancelled)
+        return WriteOutcome::dropped();
+    if (isOutcomeUnknown(failure))
+        return WriteOutcome::unknown(rules.unknownText.isEmpty() ? failureText(failure, rules.prefix)
+                                                                 : rules.unknownText);
+    const QString text =
+        !known && !rules.unexpectedText.isEmpty() ? rules.unexpectedText : failureText(failure, rules.prefix);
+    if (!fieldErrors.isEmpty())
+        return WriteOutcome::refused(text, std::move(fieldErrors));
+    return WriteOutcome::failed(text);
+}
+
+} // namespace holder_call
