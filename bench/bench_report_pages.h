@@ -17,14 +17,14 @@
 #include "data/account/auth_provider.h"
 #include "fake_service.h"
 #include "pages/home/dashboard_page.h"
-#include "pages/reports/report_page.h"
 #include "route_table.h"
 #include "seeded_service.h"
 #include "shell/my_app.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_page.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

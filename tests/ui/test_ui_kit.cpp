@@ -5,10 +5,10 @@
 #include "test_main.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/form_error.h"
-#include "ui/kit/report_components.h"
-#include "ui/kit/report_record.h"
 #include "ui/kit/star_rating.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_record.h"
 #include "ui_kit_fixture.h"
 
 #include <QApplication>

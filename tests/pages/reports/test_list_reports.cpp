@@ -15,10 +15,10 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_components.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>

@@ -7,12 +7,12 @@
 #include "pages/reports/cancelled_orders_report_screen.h"
 #include "pages/reports/staff_payouts_report_screen.h"
 #include "test_main.h"
-#include "ui/kit/report_components.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_components.h"
 
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -43,7 +43,8 @@ struct ReportFrame {
         rest();
     }
     void rest() const {
-        (void)QTest::qWaitFor([this] { return fx.service.requests().size() > 0 && page && page->isVisible(); });
+        (void)QTest::qWaitFor(
+            [this] { return fx.service.requests().size() > 0 && page && page->isVisible(); });
         QTest::qWait(20);
         (void)QTest::qWaitFor([this] { return page && !page->isPageLoading(); });
         fx.settle();

@@ -15,17 +15,17 @@
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/list_report_screens.h"
 #include "pages/reports/staff_payouts_report_screen.h"
-#include "pages/reports/statement_filters.h"
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
-#include "ui/kit/report_components.h"
-#include "ui/kit/report_record.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
+#include "ui/reports/report_record.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,8 +138,8 @@ private slots:
             const Json logs =
                 statementRows(20, "amount", "created_at", Json{{"type", "payout"}, {"description", "Biil"}});
             service.on("GET", "/wallet/worker-log/2",
-                       Response::json(200, Json{{"worker", {{"wallet_balance", "12"}}},
-                                                {"logs", {{"data", logs}}}}));
+                       Response::json(
+                           200, Json{{"worker", {{"wallet_balance", "12"}}}, {"logs", {{"data", logs}}}}));
             frame.fx.navigator->push(
                 PageCatalogue::make(pages::StaffStatement{2, QStringLiteral("Axmed Yuusuf")}));
             auto *page = qobject_cast<StaffStatementScreen *>(frame.fx.navigator->topPage());

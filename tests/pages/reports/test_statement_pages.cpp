@@ -13,8 +13,6 @@
 #include "pages/reports/daily_statement_screen.h"
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/financial_summary_screen.h"
-#include "pages/reports/report_page.h"
-#include "pages/reports/statement_filters.h"
 #include "seeded_ledger.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -22,8 +20,10 @@
 #include "ui/kit/collapsible_tile.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
+#include "ui/reports/report_page.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -11,10 +11,10 @@
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_controllers.h"
-#include "ui/kit/report_components.h"
-#include "ui/kit/report_record.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_record.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -33,8 +33,6 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/report_components.h"
-#include "ui/kit/report_record.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
@@ -42,6 +40,8 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_record.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>

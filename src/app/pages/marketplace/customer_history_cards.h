@@ -3,8 +3,8 @@
 #include "data/account/auth_provider.h"
 #include "data/marketplace/customer_history.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/report_record.h"
 #include "ui/lists/list_page_shell.h"
+#include "ui/reports/report_record.h"
 
 #include <QDate>
 #include <QObject>

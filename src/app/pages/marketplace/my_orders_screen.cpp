@@ -5,10 +5,10 @@
 #include "pages/marketplace/customer_history_cards.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/report_record.h"
 #include "ui/lists/list_binding.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/market_item_grid.h"
+#include "ui/reports/report_record.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -4,13 +4,13 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/named.h"
-#include "ui/kit/report_components.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
 
 #include <QLabel>
 #include <QLineEdit>

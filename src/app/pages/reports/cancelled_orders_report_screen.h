@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/reports/cancelled_orders.h"
-#include "pages/reports/report_page.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_filters.h"
+#include "ui/reports/report_page.h"
 
 #include <optional>
 

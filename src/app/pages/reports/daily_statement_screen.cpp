@@ -5,10 +5,10 @@
 #include "data/account/auth_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/kit/collapsible_tile.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/report_components.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/reports/report_page.h"
 #include "ui/binding/watch.h"
+#include "ui/reports/report_page.h"
 
 #include <QString>
 

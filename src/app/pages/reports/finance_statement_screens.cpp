@@ -7,8 +7,6 @@
 #include "data/finance/finance_provider.h"
 #include "data/finance/financial_account.h"
 #include "data/reports/finance_report_provider.h"
-#include "pages/reports/report_icons.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kept_icon.h"
@@ -16,7 +14,9 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/report_components.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
+#include "ui/reports/report_icons.h"
 
 #include <QComboBox>
 #include <QDateTime>

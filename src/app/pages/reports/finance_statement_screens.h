@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/reports/statement_reports.h"
-#include "pages/reports/report_page.h"
 #include "ui/binding/watch.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_page.h"
 
 #include <QList>
 #include <QString>

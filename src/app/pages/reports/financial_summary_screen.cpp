@@ -2,12 +2,12 @@
 
 #include "core/localization.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
+#include "ui/reports/report_icons.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/reports/report_page.h"
+#include "ui/reports/report_page.h"
 
 #include <QDate>
 

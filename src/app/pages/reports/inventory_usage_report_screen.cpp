@@ -2,11 +2,11 @@
 
 #include "core/localization.h"
 #include "core/report_values.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/report_components.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_icons.h"
 
 #include <QLabel>
 #include <QLineEdit>

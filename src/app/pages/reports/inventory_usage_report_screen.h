@@ -2,8 +2,8 @@
 
 #include "data/reports/report_provider.h"
 #include "pages/reports/list_report_screens.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_filters.h"
 
 #include <QList>
 

@@ -4,7 +4,6 @@
 #include "core/localization.h"
 #include "core/money.h"
 #include "core/report_values.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -14,6 +13,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
+#include "ui/reports/report_icons.h"
 
 #include <QLabel>
 #include <QLineEdit>

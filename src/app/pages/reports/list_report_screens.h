@@ -3,12 +3,12 @@
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/report_page.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_page.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "pages/reports/report_catalogue_screen.h"
 
 #include "core/localization.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
@@ -13,6 +12,7 @@
 #include "ui/kit/tappable_card.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
+#include "ui/reports/report_icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

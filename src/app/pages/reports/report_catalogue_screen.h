@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/reports/statement_filters.h"
+#include "ui/reports/report_filters.h"
 
 #include <QIcon>
 #include <QList>

@@ -5,11 +5,11 @@
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
+#include "ui/reports/report_icons.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/reports/staff_payouts_report.h"
-#include "pages/reports/report_page.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_page.h"
 
 #include <optional>
 

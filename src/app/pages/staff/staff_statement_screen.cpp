@@ -17,8 +17,8 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/report_components.h"
 #include "ui/localization/app_date_time_text.h"
+#include "ui/reports/report_components.h"
 
 #include <QKeySequence>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
-#include "ui/kit/report_load.h"
-#include "ui/kit/report_record.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_load.h"
+#include "ui/reports/report_record.h"
 
 #include <QString>
 #include <QWidget>

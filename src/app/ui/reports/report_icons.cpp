@@ -1,4 +1,4 @@
-#include "pages/reports/report_icons.h"
+#include "ui/reports/report_icons.h"
 
 #include "ui/kit/kit_icons.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/report_components.h"
+#include "ui/reports/report_components.h"
 
 #include "core/localization.h"
 #include "ui/inputs/filter_range.h"
@@ -6,8 +6,8 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lists/record_list_model.h"
 #include "ui/lists/record_card_delegate.h"
+#include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QEvent>

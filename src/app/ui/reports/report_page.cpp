@@ -1,12 +1,10 @@
-#include "pages/reports/report_page.h"
+#include "ui/reports/report_page.h"
 
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/reports/report_provider.h"
-#include "pages/reports/report_icons.h"
-#include "pages/reports/statement_filters.h"
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
@@ -18,8 +16,10 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/kit/report_components.h"
 #include "ui/lists/record_list_model.h"
+#include "ui/reports/report_components.h"
+#include "ui/reports/report_filters.h"
+#include "ui/reports/report_icons.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/reports/report_rows.h"
-#include "pages/reports/report_icons.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
-#include "ui/kit/report_load.h"
+#include "ui/reports/report_icons.h"
+#include "ui/reports/report_load.h"
 
 #include <QDate>
 #include <QList>
@@ -196,9 +196,9 @@ private:
     QLabel *filterLabel_ = nullptr;
     QPushButton *clearDate_ = nullptr;
     ReportFilters *filters_ = nullptr;
-    QWidget *filterBox_ = nullptr;     // the line's panel or the section
-    QVBoxLayout *idleFilters_;         // their place over the not-loaded state
-    QVBoxLayout *dataFilters_;         // their place over the figures
+    QWidget *filterBox_ = nullptr; // the line's panel or the section
+    QVBoxLayout *idleFilters_;     // their place over the not-loaded state
+    QVBoxLayout *dataFilters_;     // their place over the figures
     QProgressBar *progress_;
     CollectionPanel *errorPanel_;
     FormNotice *errorNotice_;

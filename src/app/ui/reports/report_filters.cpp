@@ -1,9 +1,8 @@
-#include "pages/reports/statement_filters.h"
+#include "ui/reports/report_filters.h"
 
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
-#include "pages/reports/report_icons.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/form_section.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
+#include "ui/reports/report_icons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

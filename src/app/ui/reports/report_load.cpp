@@ -1,4 +1,4 @@
-#include "ui/kit/report_load.h"
+#include "ui/reports/report_load.h"
 
 #include "core/error_text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/report_record.h"
+#include "ui/reports/report_record.h"
 
 #include "core/localization.h"
 #include "ui/kit/business_controls.h"
