@@ -208,6 +208,29 @@ private slots:
         }
     }
 
+    // Each tab speaks for its own load: the month's staff failing leaves the paid salaries on their
+    // tab, and the failure's retry reads both tabs again.
+    void oneTabFailsAlone() {
+        PayrollFrame frame;
+        fake::FakeService &service = frame.fx.service;
+        service.once("GET", "/salary-status", Response::json(500, Json{{"message", "Server Error"}}));
+        const int reportReads = service.count(QStringLiteral("/fixed-salary"));
+        frame.page->loadData();
+        QTRY_VERIFY(frame.page->payState()->isVisible() && !frame.page->isReportLoading());
+        frame.rest();
+        QVERIFY(frame.names().isEmpty());
+        QCOMPARE(frame.page->payState()->titleLabel()->text(), QString("Cilad ayaa dhacday"));
+        QVERIFY(frame.page->shownReport());
+        QVERIFY(frame.page->reportState()->isHidden());
+        QCOMPARE(service.count(QStringLiteral("/fixed-salary")), reportReads + 1);
+
+        QTest::mouseClick(frame.page->payState()->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(!frame.names().isEmpty());
+        frame.rest();
+        QVERIFY(!frame.page->payState()->isVisible());
+        QCOMPARE(service.count(QStringLiteral("/fixed-salary")), reportReads + 2);
+    }
+
     // The pay dialog presets the day, stays without an account, and pays once; the row turns paid.
     void payOneSalary() {
         PayrollFrame frame;

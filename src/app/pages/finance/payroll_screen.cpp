@@ -11,33 +11,28 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/combo_wheel.h"
-#include "ui/kit/first_show.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_app_bar.h"
-#include "ui/kit/scroll_column.h"
 #include "ui/localization/somali_localizations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -50,21 +45,8 @@ const KeptIcon payrollLeftIcon{R"(<path d="M15 5 8 12l7 7"/>)"};
 
 const KeptIcon payrollRightIcon{R"(<path d="M9 5l7 7-7 7"/>)"};
 
-// The scrolling column of a tab ("payroll-pay" or "payroll-report"), its spinner and its state first.
-QScrollArea *payrollTab(QWidget *parent, const QString &name, QVBoxLayout **column, AppLoading **loading,
-                        BusinessEmptyState **state) {
-    const kit::ScrollColumn tab = kit::scrollColumn(parent, {16, 12, 16, 16}, 10);
-    tab.scroll->setObjectName(name + QStringLiteral("-tab"));
-    *column = tab.column;
-    *loading = kit::named(new AppLoading(28, tab.body), name + QStringLiteral("-loading"));
-    tab.column->addWidget(*loading, 0, Qt::AlignHCenter);
-    *state = kit::named(new BusinessEmptyState({}, tab.body), name + QStringLiteral("-state"));
-    tab.column->addWidget(*state);
-    return tab.scroll;
-}
-
-// A card of a tab ("payroll-salary" or "payroll-report"): the badge, then the name over the lines,
-// then what the caller adds to `row`.
+// A card of a tab ("payroll-salary" or "payroll-report"): the badge, then the
+// name over the lines, then what the caller adds to `row`.
 struct PayrollCard {
     QWidget *card;
     QHBoxLayout *row;
@@ -109,23 +91,22 @@ QString payrollOr(const std::optional<QString> &text) { return text.value_or(QSt
 
 } // namespace
 
-PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::currentDate()) {
+PayrollScreen::PayrollScreen(QWidget *parent)
+    : ReportPage({.title = QStringLiteral("Mushaarka (Payroll)"),
+                  .filters = FilterStyle::own,
+                  .refreshKey = QStringLiteral("payroll-refresh"),
+                  .followsReports = true,
+                  .needsSession = true,
+                  .tabs = {{QStringLiteral("payroll-pay"), QStringLiteral("Bixinta Mushaarka"),
+                            kitIcon(KitIcon::money)},
+                           {QStringLiteral("payroll-report"), QStringLiteral("Warbixinta (Reports)"),
+                            payrollChartIcon()}},
+                  .tabBarName = QStringLiteral("payroll-tabs")},
+                 parent),
+      month_(QDate::currentDate()) {
     setObjectName(QStringLiteral("PayrollScreen"));
     kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = kit::column(this, 0);
-
-    refresh_ = kit::named(kit::iconButton(kitIcon(KitIcon::refresh), QString(), this), "payroll-refresh");
-    connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
-    kit::onRefreshKey(this, [this] { loadData(); });
-    appBar_ = new PageAppBar({.actions = {refresh_}}, this);
-    layout->addWidget(appBar_);
-
-    const kit::SectionTabs tabs = kit::sectionTabs(
-        this, "payroll-tabs", {QStringLiteral("Bixinta Mushaarka"), QStringLiteral("Warbixinta (Reports)")},
-        {kitIcon(KitIcon::money), payrollChartIcon()});
-    tabBar_ = tabs.bar;
-    layout->addWidget(tabBar_);
 
     // The month strip, with the owner's branch filter.
     auto *strip = kit::named(new QWidget(this), "payroll-strip");
@@ -148,18 +129,26 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
             setBranchFilter(filteredBranch(branchBox_->itemData(index).toLongLong()));
     });
     stripRow->addWidget(branchBox_);
-    layout->addWidget(strip);
+    addFilterControl(strip);
 
-    QStackedWidget *pages = kit::named(tabs.body, "payroll-pages");
-    pages->addWidget(payrollTab(pages, QStringLiteral("payroll-pay"), &payColumn_, &payLoading_, &payState_));
-    pages->addWidget(
-        payrollTab(pages, QStringLiteral("payroll-report"), &reportColumn_, &reportLoading_, &reportState_));
-    layout->addWidget(pages, 1);
+    tab(0)->setUp({.pass = [this] { return payPass(); },
+                   .hasData = [this] { return holdsSalaries(); },
+                   .redrawData = [this] { redrawPayTab(); },
+                   .idleState = [this]() -> std::optional<BusinessEmptyState::Params> {
+                       const ReportLoad &load = tab(0)->load();
+                       if (load.isLoading() || !load.error())
+                           return std::nullopt;
+                       return BusinessEmptyState::Params{
+                           .title = appText(this, QStringLiteral("Cilad ayaa dhacday")),
+                           .message = appErrorText(this, *load.error()),
+                           .icon = kitIcon(KitIcon::cloudOff),
+                           .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+                           .onAction = [this] { loadData(); }};
+                   },
+                   .emptyText = QStringLiteral("Lama helin shaqaale mushaar leh."),
+                   .emptyIcon = kitIcon(KitIcon::people)});
 
-    payColumn_->addStretch(1);
-
-    QWidget *reportContent = reportColumn_->parentWidget();
-    summary_ = kit::named(new QWidget(reportContent), "payroll-report-summary");
+    summary_ = kit::named(new QWidget, "payroll-report-summary");
     auto *summaryRow = kit::row(summary_, -1, {16, 16, 16, 16});
     const auto figure = [this, summaryRow](const char *name, QLabel **label, QLabel **value) {
         auto *column = new QVBoxLayout;
@@ -171,158 +160,149 @@ PayrollScreen::PayrollScreen(QWidget *parent) : QWidget(parent), month_(QDate::c
     };
     figure("payroll-report-total", &reportTotalLabel_, &reportTotal_);
     figure("payroll-report-count", &reportCountLabel_, &reportCount_);
-    reportColumn_->addWidget(summary_);
-    reportEmpty_ = kit::wrappedLabel(reportContent, "payroll-report-empty", Qt::AlignCenter);
-    reportColumn_->addWidget(reportEmpty_);
-    reportColumn_->addStretch(1);
+    reportEmpty_ = kit::wrappedLabel(nullptr, "payroll-report-empty", Qt::AlignCenter);
+    tab(1)->setUp(
+        {.pass = [this] { return reportPass(); },
+         .hasData = [this] { return report_ && !isReportLoading(); },
+         .redrawData = [this] { redrawReportTab(); },
+         .idleState = [this]() -> std::optional<BusinessEmptyState::Params> {
+             const ReportLoad &load = tab(1)->load();
+             if (load.isLoading())
+                 return std::nullopt;
+             return BusinessEmptyState::Params{
+                 .title = appErrorText(this, load.error().value_or(QStringLiteral("Lama helin warbixinta."))),
+                 .icon = kitIcon(KitIcon::cloudOff),
+                 .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
+                 .onAction = [this] { loadData(); }};
+         },
+         .headers = {summary_, reportEmpty_},
+         .emptyText = std::nullopt});
 
-    salaries_ = watch<SalaryProvider>(this, [this] { refreshPage(); });
-    reports_ = watch<ReportProvider>(this, [this] { refreshPage(); });
-    finance_ = watch<FinanceProvider>(this, [this] { refreshPage(); });
-    branches_ = watch<BranchProvider>(this, [this] { refreshPage(); });
-    auth_ = watch<AuthProvider>(this, [this] { refreshPage(); });
-    kit::bindTheme(this, [this] { refreshPage(); });
-    onFirstShow(this, [this] {
-        loadData();
-        if (!sessionOpenFor(this))
-            return;
-        if (BranchProvider *branches = branches_; branches && signedInUser(auth_).isOwner())
-            scope_.launch(branches->fetchBranches());
-        if (FinanceProvider *finance = finance_)
-            scope_.launch(finance->fetchAccounts(std::nullopt));
-    });
+    salaries_ = watch<SalaryProvider>(this, [this] { redraw(); });
+    finance_ = watch<FinanceProvider>(this, [this] { redraw(); });
+    ready();
+}
+
+void PayrollScreen::startReads() {
+    loadData();
+    if (!sessionOpenFor(this))
+        return;
+    if (BranchProvider *branches = branches_; branches && signedInUser(auth_).isOwner())
+        scope_.launch(branches->fetchBranches());
+    if (FinanceProvider *finance = finance_)
+        scope_.launch(finance->fetchAccounts(std::nullopt));
 }
 
 void PayrollScreen::setMonth(QDate month) {
     month_ = salaryMonthStart(month);
-    refreshPage();
+    redraw();
     loadData();
 }
 
 void PayrollScreen::setBranchFilter(std::optional<qint64> branchId) {
-    if (branch_ == branchId)
+    if (branch() == branchId)
         return;
-    branch_ = branchId;
-    refreshPage();
+    presetBranch(branchId);
+    redraw();
     loadData();
 }
 
 void PayrollScreen::loadData() {
-    if (!sessionOpenFor(this))
-        return;
-    if (SalaryProvider *salaries = salaries_)
-        scope_.launch(salaries->fetchSalaryStatus(salaryMonthText(month_), branch_));
-    scope_.launch(loadReport(month_, branch_));
+    tab(0)->load().restart();
+    reloadReport();
 }
 
-QCoro::Task<> PayrollScreen::loadReport(QDate month, std::optional<qint64> branch) {
-    ReportProvider *reports = reports_;
-    if (!reports)
-        co_return;
-    const quint64 generation = ++reportGeneration_;
-    reportBusy_ = true;
-    reportError_.reset();
+void PayrollScreen::reloadReport() {
     report_.reset();
-    refreshPage();
-    const QString start = reportDay(salaryMonthStart(month));
-    const QString end = reportDay(salaryMonthEnd(month));
-    const std::optional<QString> failure =
-        co_await scope_(reports->fetchFixedSalaryReport(branch, start, end, !branch));
-    // Only the newest load speaks for the month and branch on screen, with its own outcome (the
-    // holder's error text may be another load's); the holder's slot is read at once, before any later
-    // answer replaces it.
-    if (generation != reportGeneration_)
-        co_return;
-    ReportProvider *now = reports_;
-    if (now && now != reports) {
-        // The holder was made anew meanwhile (a session notice): the month is read from the new one.
-        scope_.launch(loadReport(month_, branch_));
-        co_return;
-    }
-    reportBusy_ = false;
-    if (now != reports || failure || !reports->fixedSalaryReport()) {
-        reportError_ = failure.value_or(QStringLiteral("Lama helin warbixinta."));
-    } else {
-        report_ = PaidSalariesReport::fromJson(*reports->fixedSalaryReport());
-    }
-    refreshPage();
+    tab(1)->load().restart();
 }
 
-void PayrollScreen::refreshPage() {
-    const ColorScheme &c = kit::colors(this);
-    const bool owner = signedInUser(auth_).isOwner();
-    appBar_->setParams(
-        {.title = appText(this, QStringLiteral("Mushaarka (Payroll)")), .actions = {refresh_}});
-    kit::setTip(refresh_, appText(this, QStringLiteral("Cusbooneysii")));
-    tabBar_->setLabels({appText(this, QStringLiteral("Bixinta Mushaarka")),
-                        appText(this, QStringLiteral("Warbixinta (Reports)"))});
+SalaryProvider::Query PayrollScreen::shownQuery() const { return {salaryMonthText(month_), branch()}; }
 
-    kit::styleLabel(monthLabel_, c.onSurface, kit::fontOfSize(16, 700),
+bool PayrollScreen::holdsSalaries() const {
+    // Rows of another month or branch are never shown here.
+    const SalaryProvider *salaries = salaries_;
+    const ReportLoad &load = tab(0)->load();
+    return salaries && !load.isLoading() && !load.error() && !salaries->isLoading() &&
+           salaries->heldFor() == shownQuery();
+}
+
+QCoro::Task<std::optional<QString>> PayrollScreen::payPass() {
+    const QPointer<SalaryProvider> salaries(salaries_.get());
+    if (!salaries)
+        co_return std::nullopt;
+    const SalaryProvider::Query query = shownQuery();
+    QCoro::Task<> read = salaries->fetchSalaryStatus(query.month, query.branchId);
+    co_await scope_(std::move(read));
+    co_return salaries && salaries->heldFor() == query ? salaries->errorMessage() : std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> PayrollScreen::reportPass() {
+    ReportProvider *reports = this->reports();
+    if (!reports)
+        co_return std::nullopt;
+    const quint64 asked = tab(1)->load().generation();
+    const std::optional<qint64> branch = this->branch();
+    const QString start = reportDay(salaryMonthStart(month_));
+    const QString end = reportDay(salaryMonthEnd(month_));
+    QCoro::Task<std::optional<QString>> read = reports->fetchFixedSalaryReport(branch, start, end, !branch);
+    const std::optional<QString> failure = co_await scope_(std::move(read));
+    // A holder made anew meanwhile (a session notice) is read by the frame's next
+    // load; a newer load speaks for the month on screen. The holder's slot is
+    // read at once, before a later answer replaces it.
+    if (this->reports() != reports || asked != tab(1)->load().generation())
+        co_return std::nullopt;
+    if (failure || !reports->fixedSalaryReport())
+        co_return failure.value_or(QStringLiteral("Lama helin warbixinta."));
+    report_ = PaidSalariesReport::fromJson(*reports->fixedSalaryReport());
+    co_return std::nullopt;
+}
+
+void PayrollScreen::redrawData() {
+    const bool owner = signedInUser(auth_).isOwner();
+    kit::styleLabel(monthLabel_, kit::colors(this).onSurface, kit::fontOfSize(16, 700),
                     materialLocalizationsFor(currentLanguage(this)).formatMonthYear(month_));
 
-    // The owner's branch filter: "Dhamaan" (every branch, id 0), then every branch by name.
+    // The owner's branch filter: "Dhamaan" (every branch, id 0), then every
+    // branch by name.
     branchBox_->setVisible(owner);
-    if (owner) {
-        const QList<AppChoiceField::Choice> entries =
-            branchChoices(branches_, AppChoiceField::Choice{0, appText(this, QStringLiteral("Dhamaan"))});
-        // Filled again only when its entries change: refilling closes a list the user has open.
-        bool same = branchBox_->count() == entries.size();
-        for (int i = 0; same && i < branchBox_->count(); ++i)
-            same =
-                branchBox_->itemText(i) == entries.at(i).text && branchBox_->itemData(i) == entries.at(i).id;
-        const QSignalBlocker quiet(branchBox_);
-        branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
-        if (!same) {
-            branchBox_->clear();
-            for (const AppChoiceField::Choice &entry : entries)
-                branchBox_->addItem(entry.text, entry.id);
-        }
-        branchBox_->setCurrentIndex(std::max(0, branchBox_->findData(branch_.value_or(0))));
+    if (!owner)
+        return;
+    const QList<AppChoiceField::Choice> entries =
+        branchChoices(branches_, AppChoiceField::Choice{0, appText(this, QStringLiteral("Dhamaan"))});
+    // Filled again only when its entries change: refilling closes a list the user
+    // has open.
+    bool same = branchBox_->count() == entries.size();
+    for (int i = 0; same && i < branchBox_->count(); ++i)
+        same = branchBox_->itemText(i) == entries.at(i).text && branchBox_->itemData(i) == entries.at(i).id;
+    const QSignalBlocker quiet(branchBox_);
+    branchBox_->setPlaceholderText(appText(this, QStringLiteral("Dhamaan Laamaha")));
+    if (!same) {
+        branchBox_->clear();
+        for (const AppChoiceField::Choice &entry : entries)
+            branchBox_->addItem(entry.text, entry.id);
     }
-    redrawPayTab(owner);
-    redrawReportTab();
+    branchBox_->setCurrentIndex(std::max(0, branchBox_->findData(branch().value_or(0))));
 }
 
-void PayrollScreen::redrawPayTab(bool owner) {
-    const SalaryProvider *salaries = salaries_;
-    const SalaryProvider::Query shownQuery{salaryMonthText(month_), branch_};
-    // Rows of another month or branch are never shown here.
-    const bool current = salaries && salaries->heldFor() == shownQuery;
-    const bool loading = salaries && (!current || salaries->isLoading());
-    const std::optional<QString> failure = current ? salaries->errorMessage() : std::nullopt;
-    payLoading_->setVisible(loading);
-    for (QWidget *card : std::as_const(salaryCards_))
-        card->deleteLater();
+void PayrollScreen::redrawPayTab() {
+    tab(0)->clearSections();
     salaryCards_.clear();
-    if (!loading && failure) {
-        payState_->setParams({.title = appText(this, QStringLiteral("Cilad ayaa dhacday")),
-                              .message = appErrorText(this, *failure),
-                              .icon = kitIcon(KitIcon::cloudOff),
-                              .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
-                              .onAction = [this] { loadData(); }});
-        payState_->setVisible(true);
+    const SalaryProvider *salaries = salaries_;
+    if (!holdsSalaries())
         return;
-    }
-    const bool empty = !loading && (!salaries || salaries->salaryStatus().isEmpty());
-    payState_->setVisible(empty);
-    if (empty)
-        payState_->setParams({.title = appText(this, QStringLiteral("Lama helin shaqaale mushaar leh.")),
-                              .icon = kitIcon(KitIcon::people)});
-    if (loading || empty)
-        return;
-    int at = payColumn_->indexOf(payState_) + 1;
+    const bool owner = signedInUser(auth_).isOwner();
     for (const SalaryStatusRow &row : salaries->salaryStatus()) {
         QWidget *card = salaryCard(row, owner);
-        payColumn_->insertWidget(at++, card);
+        tab(0)->addSection(card);
         salaryCards_.append(card);
     }
 }
 
 QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
-    const PayrollCard card =
-        payrollCard(payColumn_->parentWidget(), QStringLiteral("payroll-salary"),
-                    row.paid ? payrollCheckIcon() : kitIcon(KitIcon::schedule),
-                    row.paid ? BusinessTone::success : BusinessTone::warning, row.name.value_or(QString()));
+    const PayrollCard card = payrollCard(
+        tab(0), QStringLiteral("payroll-salary"), row.paid ? payrollCheckIcon() : kitIcon(KitIcon::schedule),
+        row.paid ? BusinessTone::success : BusinessTone::warning, row.name.value_or(QString()));
     card.line(appText(this, QStringLiteral("Mushaarka: ${v0}"), {{QStringLiteral("v0"), row.fixedSalary}}),
               "payroll-salary-amount");
     if (owner)
@@ -349,21 +329,11 @@ QWidget *PayrollScreen::salaryCard(const SalaryStatusRow &row, bool owner) {
 
 void PayrollScreen::redrawReportTab() {
     const ColorScheme &c = kit::colors(this);
-    reportLoading_->setVisible(reportBusy_);
-    for (QWidget *card : std::as_const(reportCards_))
-        card->deleteLater();
-    reportCards_.clear();
-    summary_->setVisible(report_.has_value());
-    reportEmpty_->setVisible(report_ && report_->rows.isEmpty());
-    const bool failed = !reportBusy_ && !report_;
-    reportState_->setVisible(failed);
-    if (failed)
-        reportState_->setParams(
-            {.title = appErrorText(this, reportError_.value_or(QStringLiteral("Lama helin warbixinta."))),
-             .icon = kitIcon(KitIcon::cloudOff),
-             .actionLabel = appText(this, QStringLiteral("Isku day mar kale")),
-             .onAction = [this] { loadData(); }});
-    if (!report_)
+    tab(1)->clearSections();
+    const bool shown = report_ && !isReportLoading();
+    summary_->setVisible(shown);
+    reportEmpty_->setVisible(shown && report_->rows.isEmpty());
+    if (!shown)
         return;
     summary_->setAttribute(Qt::WA_StyledBackground);
     summary_->setStyleSheet(QStringLiteral("#payroll-report-summary { background: %1; border-radius: 16px; }")
@@ -378,18 +348,13 @@ void PayrollScreen::redrawReportTab() {
                     appText(this, report_->totalStaffPaid));
     kit::styleLabel(reportEmpty_, c.onSurfaceVariant, kit::fontOfSize(14),
                     appText(this, QStringLiteral("Ma jiro mushaar la bixiyay bishan.")));
-    int at = reportColumn_->indexOf(reportEmpty_) + 1;
-    for (const PaidSalariesReport::Row &row : std::as_const(report_->rows)) {
-        QWidget *card = reportCard(row);
-        reportColumn_->insertWidget(at++, card);
-        reportCards_.append(card);
-    }
+    for (const PaidSalariesReport::Row &row : std::as_const(report_->rows))
+        tab(1)->addSection(reportCard(row));
 }
 
 QWidget *PayrollScreen::reportCard(const PaidSalariesReport::Row &row) {
-    const PayrollCard card =
-        payrollCard(reportColumn_->parentWidget(), QStringLiteral("payroll-report"), kitIcon(KitIcon::person),
-                    BusinessTone::primary, appText(this, payrollOr(row.staffName)));
+    const PayrollCard card = payrollCard(tab(1), QStringLiteral("payroll-report"), kitIcon(KitIcon::person),
+                                         BusinessTone::primary, appText(this, payrollOr(row.staffName)));
     const auto line = [&](const QString &text, const std::optional<QString> &value) {
         card.line(appText(this, text, {{QStringLiteral("v0"), payrollOr(value)}}));
     };
@@ -409,7 +374,8 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     if (!row.id || row.paid || dialogOpen_ || !salaries || salaries->isPaying(*row.id))
         co_return;
     const QString monthText = salaryMonthText(month_);
-    // The one money dialog: the month and the sum to pay above the day and the account paid from.
+    // The one money dialog: the month and the sum to pay above the day and the
+    // account paid from.
     AccountPaymentDialog::Params params;
     params.title = appText(this, QStringLiteral("Bixi Mushaarka: {v0}"),
                            {{QStringLiteral("v0"), row.name.value_or(QString())}});
@@ -431,10 +397,12 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
         appText(this, QStringLiteral("Mushaarka Bisha: {v0}"), {{QStringLiteral("v0"), monthText}}) + u'\n' +
         appText(this, QStringLiteral("Lacagta la bixinayo: ${v0}"),
                 {{QStringLiteral("v0"), row.fixedSalary}});
-    // The dialog closes with the choice; the page pays (its row shows the payment running).
+    // The dialog closes with the choice; the page pays (its row shows the payment
+    // running).
     auto chosen = std::make_shared<std::optional<AccountPayment>>();
     dialogOpen_ = true;
-    // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
+    // Named first: GCC 12 destroys a temporary made inside a co_await expression
+    // twice.
     QCoro::Task<bool> asked = AccountPaymentDialog::ask(
         this, params,
         [chosen](AccountPayment payment) {
@@ -468,12 +436,13 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     if (paid) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
         // The month's paid salaries now count this one.
-        scope_.launch(loadReport(month_, branch_));
+        reloadReport();
         co_return;
     }
     SalaryProvider *after = salaries_;
     const std::optional<QString> failure = after ? after->paymentError() : std::nullopt;
     showGlobalSnackBar(failure ? appErrorText(this, *failure) : appText(this, QStringLiteral("Cilad")), true);
-    // The salary's state may have changed whatever the answer said: it is read again.
+    // The salary's state may have changed whatever the answer said: it is read
+    // again.
     loadData();
 }

@@ -3,7 +3,7 @@
 #include "data/finance/salary_provider.h"
 #include "data/finance/salary_service.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/reports/report_page.h"
 
 #include <QDate>
 #include <QList>
@@ -14,31 +14,25 @@
 
 #include <optional>
 
-class AppLoading;
-class AppSectionTabs;
-class AuthProvider;
-class BranchProvider;
-class BusinessEmptyState;
 class FinanceProvider;
-class PageAppBar;
 class QComboBox;
 class QLabel;
 class QToolButton;
-class QVBoxLayout;
-class ReportProvider;
 
-// The monthly salaries: the month's staff with a fixed salary, each paid from an account on a
-// chosen day ("Bixi"), and the salaries paid in the month. The month steps by arrows without bounds;
-// the owner also filters by branch ("Dhamaan": every branch). Both tabs show only what was loaded for
-// the month and branch on screen: a change empties them until the newest answer comes, and a failed
-// load shows its error with a retry.
-class PayrollScreen : public QWidget {
+// The monthly salaries on two tabs of the report frame: the month's staff with
+// a fixed salary, each paid from an account on a chosen day ("Bixi"), and the
+// salaries paid in the month. The month steps by arrows without bounds; the
+// owner also filters by branch ("Dhamaan": every branch). Both tabs show only
+// what their newest load brought for the month and branch on screen: a change
+// empties them until that answer comes, and a failed load shows its error with
+// a retry.
+class PayrollScreen : public ReportPage {
     Q_OBJECT
 public:
     explicit PayrollScreen(QWidget *parent = nullptr);
 
     QDate month() const { return month_; }
-    std::optional<qint64> branchFilter() const { return branch_; }
+    std::optional<qint64> branchFilter() const { return branch(); }
     void setMonth(QDate month);
     void setBranchFilter(std::optional<qint64> branchId);
 
@@ -46,62 +40,54 @@ public:
     QToolButton *nextButton() const { return next_; }
     QLabel *monthLabel() const { return monthLabel_; }
     QComboBox *branchBox() const { return branchBox_; }
-    // The cards of the pay tab and of the report tab, in order.
+    // The cards of the pay tab, in order.
     QList<QWidget *> salaryCards() const { return salaryCards_; }
-    BusinessEmptyState *payState() const { return payState_; }
-    BusinessEmptyState *reportState() const { return reportState_; }
-    // The paid-salaries report shown, when one is held for the month and branch on screen.
+    BusinessEmptyState *payState() const { return tab(0)->state(); }
+    BusinessEmptyState *reportState() const { return tab(1)->state(); }
+    // The paid-salaries report shown, when one is held for the month and branch
+    // on screen.
     const std::optional<PaidSalariesReport> &shownReport() const { return report_; }
-    // Whether the report tab's newest load still runs (the page's own, not the shared holder's flag).
-    bool isReportLoading() const { return reportBusy_; }
+    // Whether the report tab's newest load still runs (the page's own, not the
+    // shared holder's flag).
+    bool isReportLoading() const { return tab(1)->load().isLoading(); }
 
     // Reloads both tabs for the month and branch on screen.
     void loadData();
-    // Opens the pay dialog for a held row; nothing while that salary is being paid.
+    void refresh() override { loadData(); }
+    // Opens the pay dialog for a held row; nothing while that salary is being
+    // paid.
     QCoro::Task<> payRow(SalaryStatusRow row);
 
+protected:
+    void startReads() override;
+    void redrawData() override;
+
 private:
-    QCoro::Task<> loadReport(QDate month, std::optional<qint64> branch);
-    void refreshPage();
-    void redrawPayTab(bool owner);
+    SalaryProvider::Query shownQuery() const;
+    bool holdsSalaries() const;
+    void reloadReport();
+    QCoro::Task<std::optional<QString>> payPass();
+    QCoro::Task<std::optional<QString>> reportPass();
+    void redrawPayTab();
     void redrawReportTab();
     QWidget *salaryCard(const SalaryStatusRow &row, bool owner);
     QWidget *reportCard(const PaidSalariesReport::Row &row);
 
     Watched<SalaryProvider> salaries_;
-    Watched<ReportProvider> reports_;
     Watched<FinanceProvider> finance_;
-    Watched<BranchProvider> branches_;
-    Watched<AuthProvider> auth_;
     QDate month_;
-    std::optional<qint64> branch_;
-    // The report tab: what its newest load was for, and what it brought.
-    quint64 reportGeneration_ = 0;
-    bool reportBusy_ = false;
-    std::optional<QString> reportError_;
     std::optional<PaidSalariesReport> report_;
     bool dialogOpen_ = false;
 
-    PageAppBar *appBar_;
-    QToolButton *refresh_;
-    AppSectionTabs *tabBar_;
     QToolButton *previous_;
     QToolButton *next_;
     QLabel *monthLabel_;
     QComboBox *branchBox_;
-    AppLoading *payLoading_;
-    BusinessEmptyState *payState_;
-    QVBoxLayout *payColumn_;
     QList<QWidget *> salaryCards_;
-    AppLoading *reportLoading_;
-    BusinessEmptyState *reportState_;
     QWidget *summary_;
     QLabel *reportTotalLabel_;
     QLabel *reportTotal_;
     QLabel *reportCountLabel_;
     QLabel *reportCount_;
     QLabel *reportEmpty_;
-    QVBoxLayout *reportColumn_;
-    QList<QWidget *> reportCards_;
-    PageScope scope_;
 };

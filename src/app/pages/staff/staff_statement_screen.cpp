@@ -3,31 +3,22 @@
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/report_values.h"
-#include "data/account/auth_provider.h"
 #include "data/finance/wallet_provider.h"
 #include "data/production/production_provider.h"
 #include "pages/staff/staff_icons.h"
-#include "ui/binding/session_open.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/busy_bar.h"
-#include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
+#include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
 #include "ui/localization/app_date_time_text.h"
 #include "ui/reports/report_components.h"
 
-#include <QKeySequence>
-#include <QLabel>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -45,52 +36,48 @@ QString taskTypeLabel(const QString &type) {
 } // namespace
 
 StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName, QWidget *parent)
-    : QWidget(parent), staffUserId_(staffUserId),
-      staffName_(std::move(staffName)), period_{QDate::currentDate(), QDate::currentDate()},
-      walletLoad_(
-          scope_, [this] { return walletPass(); }, [this] { return signedIn(); }, [this] { redraw(); }),
-      statsLoad_(
-          scope_, [this] { return statsPass(); }, [this] { return signedIn(); }, [this] { redraw(); }) {
+    : ReportPage({.title = staffName,
+                  .titleIsName = true,
+                  .filters = FilterStyle::own,
+                  .refreshKey = QString(),
+                  .needsSession = true,
+                  .tabs = {{QStringLiteral("staff-wallet"), QStringLiteral("Lacagta (Wallet)"),
+                            kitIcon(KitIcon::wallet)},
+                           {QStringLiteral("staff-tasks"), QStringLiteral("Shaqada (Tasks)"),
+                            staff_icons::scissors()}},
+                  .tabBarName = QStringLiteral("staff-statement-tabs")},
+                 parent),
+      staffUserId_(staffUserId),
+      staffName_(std::move(staffName)), period_{QDate::currentDate(), QDate::currentDate()} {
     setObjectName(QStringLiteral("StaffStatementScreen"));
     kit::markAsPage(this);
     setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    appBar_ = new PageAppBar({.title = staffName_}, this);
-    appBar_->setObjectName(QStringLiteral("staff-statement-bar"));
-    layout->addWidget(appBar_);
 
-    const kit::SectionTabs tabs = kit::sectionTabs(
-        this, "staff-statement-tabs", {QStringLiteral("Lacagta (Wallet)"), QStringLiteral("Shaqada (Tasks)")},
-        {kitIcon(KitIcon::wallet), staff_icons::scissors()});
-    tabs_ = tabs.controller;
-    layout->addWidget(tabs.bar);
-
-    // The wallet tab: the progress, the failure, the balance section, then the movements.
-    walletProgress_ = kit::plainBusyBar(this, "staff-wallet-progress", 3);
-    walletError_ = errorPanel("staff-wallet-error", &walletErrorNotice_, &walletRetry_);
-    connect(walletRetry_, &QPushButton::clicked, this, [this] { loadWallet(); });
+    // The wallet tab: the balance section over the movements.
     balance_ = new ReportField(QStringLiteral("Haraaga Hadda (Balance)"), QString());
     balance_->setObjectName(QStringLiteral("staff-wallet-balance"));
     cutting_ = new ReportField(QStringLiteral("Jarjarid"), QString());
     sewing_ = new ReportField(QStringLiteral("Tolmo"), QString());
     finishing_ = new ReportField(QStringLiteral("Feynuus"), QString());
-    auto *walletNotice = new FormNotice({.icon = kitIcon(KitIcon::info)});
-    walletNotice->setObjectName(QStringLiteral("staff-wallet-notice"));
-    walletSection_ = new ReportSection({.title = QStringLiteral("Lacagta (Wallet)"),
-                                        .icon = staff_icons::chart(),
-                                        .children = {balance_, cutting_, sewing_, finishing_, walletNotice}});
+    walletNotice_ = new FormNotice({.icon = kitIcon(KitIcon::info)});
+    walletNotice_->setObjectName(QStringLiteral("staff-wallet-notice"));
+    walletSection_ =
+        new ReportSection({.title = QStringLiteral("Lacagta (Wallet)"),
+                           .icon = staff_icons::chart(),
+                           .children = {balance_, cutting_, sewing_, finishing_, walletNotice_}});
     walletSection_->setObjectName(QStringLiteral("staff-wallet-section"));
     movements_ = new RecordListModel<WalletMovement>(
         [this](const WalletMovement &movement) { return movementRecord(movement).card(); },
         [](const WalletMovement &movement) { return static_cast<qint64>(movement.position); }, this);
     movements_->setBadges(
         [this](const WalletMovement &movement) { return movementRecord(movement).badges(); });
-    walletView_ = new GenericListReportView(movements_, {walletProgress_, walletError_, walletSection_});
-    walletView_->setObjectName(QStringLiteral("staff-wallet-tab"));
+    tab(0)->setUp({.pass = [this] { return walletPass(); },
+                   .redrawData = [this] { redrawWallet(); },
+                   .records = movements_,
+                   .headers = {walletSection_},
+                   .emptyWhileBusy = true});
 
-    // The tasks tab: the period with the summary, the progress, the failure, then the tasks.
+    // The tasks tab: the period with the summary over the tasks.
     dateButton_ = kit::outlinedButton(QString(), staff_icons::dateRange());
     dateButton_->setObjectName(QStringLiteral("staff-statement-date"));
     connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDates()); });
@@ -103,102 +90,60 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
     earned_ = new ReportField(QStringLiteral("Lacagta"), QString(), true, tasksSummary_);
     for (ReportField *field : {completed_, pending_, earned_})
         summaryColumn->addWidget(field);
-    periodSection_ = new ReportSection({.title = QStringLiteral("Muddada:"),
-                                        .icon = staff_icons::chart(),
-                                        .children = {dateButton_, tasksSummary_}});
-    periodSection_->setObjectName(QStringLiteral("staff-period-section"));
-    tasksProgress_ = kit::plainBusyBar(this, "staff-tasks-progress", 3);
-    tasksError_ = errorPanel("staff-tasks-error", &tasksErrorNotice_, &tasksRetry_);
-    connect(tasksRetry_, &QPushButton::clicked, this, [this] { loadStats(); });
+    auto *periodSection = new ReportSection({.title = QStringLiteral("Muddada:"),
+                                             .icon = staff_icons::chart(),
+                                             .children = {dateButton_, tasksSummary_}});
+    periodSection->setObjectName(QStringLiteral("staff-period-section"));
     tasksModel_ = new RecordListModel<WorkerTask>(
         [this](const WorkerTask &task) { return taskRecord(task).card(); },
         [](const WorkerTask &task) { return static_cast<qint64>(task.position); }, this);
     tasksModel_->setBadges([this](const WorkerTask &task) { return taskRecord(task).badges(); });
-    tasksView_ = new GenericListReportView(tasksModel_, {periodSection_, tasksProgress_, tasksError_});
-    tasksView_->setObjectName(QStringLiteral("staff-tasks-tab"));
-
-    tabs.body->addWidget(walletView_);
-    tabs.body->addWidget(tasksView_);
-    layout->addWidget(tabs.body, 1);
-
-    // F5 pulls the tab shown.
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { refreshTab(); });
+    tab(1)->setUp({.pass = [this] { return statsPass(); },
+                   .redrawData = [this] { redrawTasks(); },
+                   .records = tasksModel_,
+                   .filters = periodSection,
+                   .emptyWhileBusy = true});
 
     wallet_ = watch<WalletProvider>(this, [this] { redraw(); });
     production_ = watch<ProductionProvider>(this, [this] { redraw(); });
-    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
-    kit::bindTheme(this, [this] {
-        movements_->refreshCards(); // their texts follow the language
-        tasksModel_->refreshCards();
-        redraw();
-    });
-    onFirstShow(this, [this] {
-        loadWallet();
-        loadStats();
-    });
-    redraw();
+    ready();
 }
-
-CollectionPanel *StaffStatementScreen::errorPanel(const char *name, FormNotice **notice,
-                                                  QPushButton **retry) {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    *notice = new FormNotice({.icon = kitIcon(KitIcon::info)}, box);
-    column->addWidget(*notice);
-    *retry = kit::textButton(QString(), kitIcon(KitIcon::refresh), box);
-    (*retry)->setObjectName(QString::fromLatin1(name) + QStringLiteral("-retry"));
-    column->addWidget(*retry, 0, Qt::AlignLeft);
-    auto *panel = new CollectionPanel(box);
-    panel->setObjectName(QString::fromLatin1(name));
-    return panel;
-}
-
-bool StaffStatementScreen::signedIn() const { return sessionOpenFor(this); }
 
 void StaffStatementScreen::loadWallet() {
     // A wallet ask during a wallet load is dropped.
-    if (walletLoad_.isLoading() || !signedIn())
-        return;
-    walletAsked_ = true;
-    walletLoad_.run();
+    if (!walletLoad().isLoading())
+        tab(0)->load().run();
 }
 
-void StaffStatementScreen::loadStats() {
-    if (!signedIn())
-        return;
-    statsAsked_ = true;
-    statsLoad_.run();
-}
+void StaffStatementScreen::loadStats() { tab(1)->load().run(); }
 
-void StaffStatementScreen::refreshTab() {
-    if (tabs_->index() == 0)
+void StaffStatementScreen::refresh() {
+    if (tabs()->index() == 0)
         loadWallet();
     else
         loadStats();
 }
 
 QCoro::Task<std::optional<QString>> StaffStatementScreen::walletPass() {
-    // The pass may run on after the page has closed: it touches only the holder after its wait.
-    const QPointer<WalletProvider> wallet(wallet_.get());
+    WalletProvider *wallet = wallet_;
     if (!wallet)
         co_return std::nullopt;
+    walletAsked_ = true;
     QCoro::Task<> read = wallet->fetchWorkerLogs(staffUserId_);
-    co_await std::move(read);
-    co_return wallet ? wallet->errorMessage() : std::nullopt;
+    co_await scope_(std::move(read));
+    co_return wallet_.get() == wallet ? wallet->errorMessage() : std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> StaffStatementScreen::statsPass() {
-    const QPointer<ProductionProvider> production(production_.get());
+    ProductionProvider *production = production_;
     if (!production)
         co_return std::nullopt;
+    statsAsked_ = true;
     // The period of this moment: a period chosen during the load is read by the next pass.
     QCoro::Task<> read =
         production->fetchWorkerDailyStats(staffUserId_, reportDay(period_.start), reportDay(period_.end));
-    co_await std::move(read);
-    co_return production ? production->errorMessage() : std::nullopt;
+    co_await scope_(std::move(read));
+    co_return production_.get() == production ? production->errorMessage() : std::nullopt;
 }
 
 QCoro::Task<> StaffStatementScreen::pickDates() {
@@ -241,20 +186,15 @@ ReportRecord StaffStatementScreen::taskRecord(const WorkerTask &task) const {
     return record;
 }
 
-void StaffStatementScreen::redraw() {
-    appBar_->setParams({.title = staffName_});
-    walletRetry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
-    tasksRetry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+void StaffStatementScreen::redrawData() {
+    movements_->refreshCards(); // their texts follow the language
+    tasksModel_->refreshCards();
+}
 
-    // The wallet: figures only once this page's own load has ended without a failure.
+void StaffStatementScreen::redrawWallet() {
+    // Figures only once this page's own load has ended without a failure.
     const WalletProvider *wallet = wallet_;
-    const bool walletLoading = walletLoad_.isLoading() || !walletAsked_;
-    const std::optional<QString> walletError = walletLoading ? std::nullopt : walletLoad_.error();
-    walletProgress_->setVisible(walletLoading);
-    walletError_->setVisible(walletError.has_value());
-    walletErrorNotice_->setParams(
-        {.message = walletError.value_or(QString()), .icon = kitIcon(KitIcon::info)});
-    const bool walletShown = !walletLoading && !walletError;
+    const bool walletShown = walletAsked_ && !walletLoad().isLoading() && !walletLoad().error();
     walletSection_->setVisible(walletShown);
     WorkerWalletLog log;
     if (walletShown && wallet && wallet->workerLog())
@@ -263,22 +203,17 @@ void StaffStatementScreen::redraw() {
     cutting_->setValue(format::money(log.cutting));
     sewing_->setValue(format::money(log.sewing));
     finishing_->setValue(format::money(log.finishing));
-    if (auto *notice = walletSection_->findChild<FormNotice *>(QStringLiteral("staff-wallet-notice")))
-        notice->setParams(
-            {.message = appText(
-                 this, QStringLiteral("Wallet-ku waa xisaab gudaha nidaamka, ma aha lacag EVC la diray.")),
-             .icon = kitIcon(KitIcon::info)});
+    walletNotice_->setParams(
+        {.message = appText(
+             this, QStringLiteral("Wallet-ku waa xisaab gudaha nidaamka, ma aha lacag EVC la diray.")),
+         .icon = kitIcon(KitIcon::info)});
     movements_->setRows(walletShown ? log.movements : QList<WalletMovement>());
+}
 
-    // The tasks.
+void StaffStatementScreen::redrawTasks() {
     const ProductionProvider *production = production_;
-    const bool statsLoading = statsLoad_.isLoading() || !statsAsked_;
-    const std::optional<QString> statsError = statsLoading ? std::nullopt : statsLoad_.error();
+    const bool statsShown = statsAsked_ && !statsLoad().isLoading() && !statsLoad().error();
     dateButton_->setText(reportDay(period_.start) + QStringLiteral(" – ") + reportDay(period_.end));
-    tasksProgress_->setVisible(statsLoading);
-    tasksError_->setVisible(statsError.has_value());
-    tasksErrorNotice_->setParams({.message = statsError.value_or(QString()), .icon = kitIcon(KitIcon::info)});
-    const bool statsShown = !statsLoading && !statsError;
     WorkerStats stats;
     if (statsShown && production && production->workerStats())
         stats = WorkerStats::fromJson(*production->workerStats());

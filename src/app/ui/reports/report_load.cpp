@@ -22,12 +22,24 @@ QCoro::Task<> ReportLoad::runAndWait() {
     co_await passes();
 }
 
+void ReportLoad::restart() {
+    if (!loading_) {
+        run();
+        return;
+    }
+    if (scope_.isClosed() || (canStart_ && !canStart_()))
+        return;
+    forget();
+    scope_.launch(passes());
+}
+
 void ReportLoad::forget() {
     ++generation_;
     error_.reset();
 }
 
 QCoro::Task<> ReportLoad::passes() {
+    const quint64 run = ++runs_;
     loading_ = true;
     error_.reset();
     redraw_();
@@ -44,7 +56,9 @@ QCoro::Task<> ReportLoad::passes() {
         }
         if (generation == generation_)
             error_ = error;
-    } while (pending_ && !scope_.isClosed());
+    } while (run == runs_ && pending_ && !scope_.isClosed());
+    if (run != runs_)
+        co_return; // a newer pass ends the load
     loading_ = false;
     redraw_();
 }

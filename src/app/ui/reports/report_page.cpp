@@ -7,6 +7,7 @@
 #include "data/reports/report_provider.h"
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
+#include "ui/kit/app_section_tabs.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/busy_bar.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,7 +77,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         row->addWidget(clearDate_);
         connect(clearDate_, &QPushButton::clicked, this, [this] { setDateRange(std::nullopt); });
         filterBox_ = new CollectionPanel(filter, this);
-    } else {
+    } else if (params_.filters == FilterStyle::section) {
         filters_ = new ReportFilters(this);
         filterBox_ = filters_;
         connect(filters_, &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
@@ -85,8 +87,54 @@ ReportPage::ReportPage(Params params, QWidget *parent)
             if (params_.canClearDates)
                 setDateRange(std::nullopt);
         });
+    } else {
+        filterBox_ = new QWidget(this);
+        kit::column(filterBox_, 0);
     }
+    if (params_.tabs.isEmpty())
+        buildBody(layout);
+    else
+        buildTabs(layout);
 
+    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
+    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
+    if (params_.followsReports) {
+        reports_ = watch<ReportProvider>(this, [this] {
+            // A holder made anew holds nothing yet: read the report again rather than show that
+            // nothing is held.
+            ReportProvider *now = reports_;
+            const bool replaced = seenReports_ && now != seenReports_;
+            seenReports_ = now;
+            if (replaced && started_)
+                fetchData();
+            redraw();
+        });
+        seenReports_ = reports_.get();
+    }
+}
+
+void ReportPage::buildTabs(QVBoxLayout *layout) {
+    QStringList titles;
+    QList<QIcon> icons;
+    for (const ReportTab::Params &tab : std::as_const(params_.tabs)) {
+        titles.append(tab.title);
+        icons.append(tab.icon);
+    }
+    const kit::SectionTabs tabs = kit::sectionTabs(this, params_.tabBarName, titles, icons);
+    tabController_ = tabs.controller;
+    tabBar_ = tabs.bar;
+    layout->addWidget(tabBar_);
+    layout->addWidget(filterBox_);
+    for (const ReportTab::Params &params : std::as_const(params_.tabs)) {
+        auto *tab = new ReportTab(
+            scope_, params, [this] { return canLoad(); }, tabs.body);
+        tabs.body->addWidget(tab);
+        tabs_.append(tab);
+    }
+    layout->addWidget(tabs.body, 1);
+}
+
+void ReportPage::buildBody(QVBoxLayout *layout) {
     progress_ = kit::busyBar(this, "reportProgress", 3);
     layout->addWidget(progress_);
 
@@ -132,22 +180,6 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     sectionsLayout_ = kit::column(sections_, 12, {16, 0, 16, 0});
     figuresLayout_->addWidget(sections_);
     layout->addWidget(stack_, 1);
-
-    auth_ = watch<AuthProvider>(this, [this] { redraw(); });
-    branches_ = watch<BranchProvider>(this, [this] { redraw(); });
-    if (params_.followsReports) {
-        reports_ = watch<ReportProvider>(this, [this] {
-            // A holder made anew holds nothing yet: read the report again rather than show that
-            // nothing is held.
-            ReportProvider *now = reports_;
-            const bool replaced = seenReports_ && now != seenReports_;
-            seenReports_ = now;
-            if (replaced && started_)
-                fetchData();
-            redraw();
-        });
-        seenReports_ = reports_.get();
-    }
 }
 
 ReportPage::~ReportPage() = default;
@@ -166,7 +198,19 @@ QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std:
 
 bool ReportPage::canLoad() const { return !params_.needsSession || statement::signedIn(auth_); }
 
+void ReportPage::fetchData() {
+    if (tabs_.isEmpty())
+        load_.run();
+    for (ReportTab *tab : std::as_const(tabs_))
+        tab->load().run();
+}
+
 void ReportPage::ready() {
+    if (!tabs_.isEmpty()) {
+        built_ = true;
+        kit::bindTheme(this, [this] { retranslate(); });
+        return;
+    }
     // The filters and the figures scroll together: with records, as the list's header above the rows
     // (one scroll for the whole page, so that once scrolled the rows have the page's height); without,
     // in a scroll area, so that no part of them (a summary, the empty state) is squeezed under its height.
@@ -201,7 +245,7 @@ QComboBox *ReportPage::branchBox() const { return filters_ ? filters_->branchFie
 
 BusinessEmptyState *ReportPage::emptyState() const { return list_ ? list_->emptyState() : empty_; }
 
-bool ReportPage::showsData() const { return stack_->currentIndex() == 1; }
+bool ReportPage::showsData() const { return stack_ && stack_->currentIndex() == 1; }
 
 std::optional<QString> ReportPage::emptyText() const {
     return QStringLiteral("Wax xog ah lama helin muddadan.");
@@ -212,6 +256,8 @@ void ReportPage::addHeader(QWidget *header) { headersLayout_->addWidget(header);
 void ReportPage::addFilterControl(QWidget *control) {
     if (filters_)
         filters_->addControl(control);
+    else if (params_.filters == FilterStyle::own)
+        filterBox_->layout()->addWidget(control);
 }
 
 void ReportPage::setSearchField(QWidget *field) {
@@ -247,7 +293,7 @@ QWidget *ReportPage::addSection(const char *name, const QString &title, const QI
 
 void ReportPage::retranslate() {
     PageAppBar::Params bar = appBar_->params();
-    bar.title = appText(this, params_.title);
+    bar.title = params_.titleIsName ? params_.title : appText(this, params_.title);
     appBar_->setParams(bar);
     if (refreshButton_)
         kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
@@ -259,7 +305,14 @@ void ReportPage::retranslate() {
         kit::styleLabel(filterLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
         filterIcon_->setPixmap(kit::tinted(reportIcon(params_.lineIcon), 20, c.primary, devicePixelRatioF()));
     }
-    retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+    if (retry_)
+        retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
+    if (tabBar_) {
+        QStringList titles;
+        for (const ReportTab *tab : std::as_const(tabs_))
+            titles.append(appText(this, tab->params().title));
+        tabBar_->setLabels(titles);
+    }
     redraw();
 }
 
@@ -290,7 +343,7 @@ void ReportPage::showEvent(QShowEvent *event) {
 void ReportPage::startReads() {
     if (filters_)
         readBranches();
-    else if (hasData())
+    else if (tabs_.isEmpty() && hasData())
         return; // a held slot shows at once; the refresh reads it again
     fetchData();
 }
@@ -334,7 +387,10 @@ void ReportPage::redraw() {
     showFilters();
     if (hasData())
         redrawData();
-    showStates();
+    for (ReportTab *tab : std::as_const(tabs_))
+        tab->redraw();
+    if (tabs_.isEmpty())
+        showStates();
 }
 
 void ReportPage::showFilters() {
@@ -346,6 +402,8 @@ void ReportPage::showFilters() {
         clearDate_->setVisible(params_.canClearDates && dateRange_.has_value());
         return;
     }
+    if (!filters_)
+        return;
     filters_->setParams({.startDate = dateRange_ ? std::optional(dateRange_->start) : std::nullopt,
                          .endDate = dateRange_ ? std::optional(dateRange_->end) : std::nullopt,
                          .branches = branches_ ? branches_->branches() : QList<Branch>(),
@@ -384,14 +442,7 @@ void ReportPage::showStates() {
         return;
     }
     // While the newest load runs, after it failed (its error, with a retry), or when it found nothing.
-    notLoaded_->setParams(
-        {.title = appText(this, loading  ? QStringLiteral("Xogta waa la soo rarayaa...")
-                                : !error ? params_.notLoadedTitle
-                                         : QStringLiteral("Xogta lama soo helin.")),
-         .message = error.value_or(QString()),
-         .icon = error ? kitIcon(KitIcon::cloudOff) : kitIcon(KitIcon::barChart),
-         .actionLabel = loading ? QString() : appText(this, QStringLiteral("Isku day mar kale")),
-         .onAction = loading ? std::function<void()>() : std::function<void()>([this] { retry(); })});
+    notLoaded_->setParams(reportIdleState(this, load_, params_.notLoadedTitle, [this] { retry(); }));
     stack_->setCurrentIndex(0);
     placeFilters();
 }

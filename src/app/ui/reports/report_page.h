@@ -6,6 +6,7 @@
 #include "ui/kit/page_scope.h"
 #include "ui/reports/report_icons.h"
 #include "ui/reports/report_load.h"
+#include "ui/reports/report_tab.h"
 
 #include <QDate>
 #include <QList>
@@ -17,6 +18,7 @@
 
 #include <optional>
 
+class AppSectionTabs;
 class AuthProvider;
 class BranchProvider;
 class BusinessEmptyState;
@@ -34,6 +36,7 @@ class QVBoxLayout;
 class RecordListModelBase;
 class ReportFilters;
 class ReportProvider;
+class TabController;
 
 // The one frame of the report pages: the app bar with the title and the page's actions, a thin
 // progress bar while a load runs, the error panel (the failure in a notice, with a retry), the filters
@@ -49,14 +52,18 @@ class ReportProvider;
 // (ReportFilters: the owner's branch drop-down, the page's controls and the date button).
 //
 // A page says how to load (`pass`), whether figures are held (`hasData`; none: the not-loaded state
-// with its retry), and draws them in `redrawData`. A page that reads ReportProvider loads again when
-// the registry replaces that holder (a session notice), instead of showing that nothing is held.
+// with its retry), and draws them in `redrawData`. A page of tabs (`Params::tabs`) says so of each tab
+// (ReportTab::Setup), each with its own load and states; its filters (the line, the section or the
+// page's own controls) stand between the tab bar and the tabs, and `redrawData` draws them. A page that reads
+// ReportProvider loads again when the registry replaces that holder (a session notice), instead of showing
+// that nothing is held.
 class ReportPage : public QWidget {
     Q_OBJECT
 public:
-    enum class FilterStyle { line, section };
+    enum class FilterStyle { line, section, own }; // own: the page's controls
     struct Params {
         QString title{};
+        bool titleIsName = false; // the title is shown as given (a person's name), not as a text
         FilterStyle filters = FilterStyle::line;
         QString refreshKey = QStringLiteral("report-refresh"); // empty: no refresh button
         std::optional<DateRange> range{};                      // the first range; none: all time
@@ -68,6 +75,8 @@ public:
         ReportIcon lineIcon = ReportIcon::filter; // before the line's text
         // The not-loaded state's title when a load found nothing.
         QString notLoadedTitle = QStringLiteral("Wax xog ah lama helin. Soo cusbooneysii.");
+        QList<ReportTab::Params> tabs{}; // none: one body without a tab bar
+        QString tabBarName{};
     };
 
     ~ReportPage() override;
@@ -77,8 +86,8 @@ public:
     const ReportLoad &load() const { return load_; }
     bool isPageLoading() const { return load_.isLoading(); }
 
-    // Starts a load, or asks for one more after the running one.
-    void fetchData() { load_.run(); }
+    // Starts a load, or asks for one more after the running one; on a page of tabs, every tab's.
+    void fetchData();
     void fetch() { fetchData(); }
     // Sets the range (none: all time), redraws and loads, as the picker and the clear buttons do.
     void setDateRange(std::optional<DateRange> range);
@@ -105,6 +114,8 @@ public:
     QWidget *sections() const { return sections_; }
     // Whether the figures are shown (else the not-loaded state).
     bool showsData() const;
+    ReportTab *tab(int index) const { return tabs_.value(index); }
+    TabController *tabController() const { return tabController_; }
 
 protected:
     explicit ReportPage(Params params, QWidget *parent = nullptr);
@@ -117,7 +128,7 @@ protected:
     static QCoro::Task<std::optional<QString>> nothingToLoad();
 
     // One load of the page's report: the outcome of the page's own request.
-    virtual QCoro::Task<std::optional<QString>> pass() = 0;
+    virtual QCoro::Task<std::optional<QString>> pass() { return nothingToLoad(); }
     // Whether a load may start: by default, unless the page needs a session and none is open (a holder
     // without a token says so itself).
     virtual bool canLoad() const;
@@ -127,7 +138,7 @@ protected:
     // held figures takes it, so that its filters describe them.
     virtual std::optional<ReportRange> heldRange() const { return std::nullopt; }
     // Fills the sections and the records from what is held, as the load's state allows.
-    virtual void redrawData() = 0;
+    virtual void redrawData() {}
     // The empty text shown when there is no record and no load runs; none: no empty state.
     virtual std::optional<QString> emptyText() const;
     // On the first show, after the branch is settled and before the first redraw.
@@ -176,6 +187,8 @@ protected:
 
 private:
     QCoro::Task<> pickDates();
+    void buildBody(QVBoxLayout *layout);
+    void buildTabs(QVBoxLayout *layout);
     void showFilters();
     void showStates();
     // Puts the filters at the head of the part of the page that shows.
@@ -190,28 +203,31 @@ private:
     Watched<ReportProvider> reports_;
     QPointer<ReportProvider> seenReports_;
     PageAppBar *appBar_;
+    TabController *tabController_ = nullptr;
+    AppSectionTabs *tabBar_ = nullptr;
+    QList<ReportTab *> tabs_;
     QToolButton *dateButton_ = nullptr;
     QToolButton *refreshButton_ = nullptr;
     QLabel *filterIcon_ = nullptr;
     QLabel *filterLabel_ = nullptr;
     QPushButton *clearDate_ = nullptr;
     ReportFilters *filters_ = nullptr;
-    QWidget *filterBox_ = nullptr; // the line's panel or the section
-    QVBoxLayout *idleFilters_;     // their place over the not-loaded state
-    QVBoxLayout *dataFilters_;     // their place over the figures
-    QProgressBar *progress_;
-    CollectionPanel *errorPanel_;
-    FormNotice *errorNotice_;
-    QPushButton *retry_;
-    QStackedWidget *stack_;
-    BusinessEmptyState *notLoaded_;
+    QWidget *filterBox_ = nullptr;       // the line's panel or the section
+    QVBoxLayout *idleFilters_ = nullptr; // their place over the not-loaded state
+    QVBoxLayout *dataFilters_ = nullptr; // their place over the figures
+    QProgressBar *progress_ = nullptr;
+    CollectionPanel *errorPanel_ = nullptr;
+    FormNotice *errorNotice_ = nullptr;
+    QPushButton *retry_ = nullptr;
+    QStackedWidget *stack_ = nullptr;
+    BusinessEmptyState *notLoaded_ = nullptr;
     RecordListModelBase *model_ = nullptr;
     QWidget *trailer_ = nullptr;
-    QWidget *figures_;
-    QVBoxLayout *figuresLayout_;
-    QVBoxLayout *headersLayout_;
-    QWidget *sections_;
-    QVBoxLayout *sectionsLayout_;
+    QWidget *figures_ = nullptr;
+    QVBoxLayout *figuresLayout_ = nullptr;
+    QVBoxLayout *headersLayout_ = nullptr;
+    QWidget *sections_ = nullptr;
+    QVBoxLayout *sectionsLayout_ = nullptr;
     GenericListReportView *list_ = nullptr;
     BusinessEmptyState *empty_ = nullptr; // without records
     ReportLoad load_;
