@@ -9,6 +9,7 @@
 #include "data/reports/report_rows_json.h"
 #include "pages/reports/inventory_usage_report_screen.h"
 #include "pages/reports/list_report_screens.h"
+#include "pages/reports/reports_keys.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/belvantor_footer.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/report_components.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>

@@ -10,12 +10,15 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/reports/report_provider.h"
+#include "pages/finance/finance_keys.h"
 #include "pages/finance/payroll_screen.h"
 #include "pages/reports/cancelled_orders_report_screen.h"
 #include "pages/reports/finance_statement_screens.h"
 #include "pages/reports/list_report_screens.h"
+#include "pages/reports/reports_keys.h"
 #include "pages/reports/staff_payouts_report_screen.h"
 #include "pages/reports/statement_filters.h"
+#include "pages/staff/staff_keys.h"
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -25,7 +28,6 @@
 #include "ui/kit/report_record.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QLabel>

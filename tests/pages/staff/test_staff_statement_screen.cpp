@@ -6,6 +6,7 @@
 #include "data/finance/wallet_provider.h"
 #include "data/production/production_provider.h"
 #include "fake_service.h"
+#include "pages/staff/staff_keys.h"
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/report_components.h"
 #include "ui/kit/report_record.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLineEdit>
 #include <QPointer>

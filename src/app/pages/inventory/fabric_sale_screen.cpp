@@ -10,6 +10,7 @@
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/new_order_item.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
@@ -41,7 +42,6 @@
 #include "ui/localization/app_date_time_text.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
 
 #include <QHBoxLayout>

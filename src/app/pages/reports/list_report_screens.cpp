@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/report_values.h"
 #include "pages/reports/report_icons.h"
+#include "pages/reports/reports_keys.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>
