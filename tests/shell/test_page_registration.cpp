@@ -37,7 +37,7 @@ struct KeyEntry {
 
 QList<KeyEntry> pageKeys() {
     static const QRegularExpression key(
-        QStringLiteral(R"(struct (\w+) \{\s*static constexpr const char \*route = "(\w+)";)"));
+        QString::fromLatin1(R"re(struct (\w+) \{\s*static constexpr const char \*route = "(\w+)";)re"));
     QList<KeyEntry> keys;
     QDirIterator files(appSources, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -68,7 +68,7 @@ bool opened(const KeyEntry &key, const QStringList &sources) {
     const QString route = QRegularExpression::escape(key.route);
     // pages::X{...}, pages::X key{...}, pages::X::maker(...); "XScreen"; new XScreen(...)
     const QRegularExpression opener(
-        QStringLiteral(R"(pages::%1(\s*\{|\s+\w+|::\w+\()|"%2"|new %2\b)").arg(name, route));
+        QString::fromLatin1(R"re(pages::%1(\s*\{|\s+\w+|::\w+\()|"%2"|new %2\b)re").arg(name, route));
     for (const QString &text : sources)
         if (opener.match(text).hasMatch())
             return true;
