@@ -1,34 +1,31 @@
 #include "link/pages_table.h"
 
-#include "pages/account/account_pages.h"
+#include "pages/account/account_keys.h"
 #include "pages/account/complete_profile_screen.h"
 #include "pages/account/login_screen.h"
 #include "pages/account/re_verification_screen.h"
 #include "pages/account/status_screen.h"
 #include "pages/account/verification_notice_screens.h"
-#include "pages/customers/customers_pages.h"
-#include "pages/finance/finance_pages.h"
-#include "pages/home/home_pages.h"
+#include "pages/customers/customers_keys.h"
+#include "pages/finance/finance_keys.h"
+#include "pages/home/home_keys.h"
 #include "pages/home/home_screen.h"
-#include "pages/inventory/inventory_pages.h"
-#include "pages/marketplace/customer_history_pages.h"
+#include "pages/inventory/inventory_keys.h"
 #include "pages/marketplace/customer_main_screen.h"
-#include "pages/marketplace/customer_profile_pages.h"
-#include "pages/marketplace/marketplace_pages.h"
-#include "pages/orders/order_intake_pages.h"
-#include "pages/orders/orders_pages.h"
-#include "pages/production/production_pages.h"
-#include "pages/receipts/receipts_pages.h"
-#include "pages/reports/reports_pages.h"
-#include "pages/settings/settings_pages.h"
-#include "pages/sms/sms_pages.h"
-#include "pages/staff/staff_pages.h"
+#include "pages/marketplace/marketplace_keys.h"
+#include "pages/orders/orders_keys.h"
+#include "pages/production/production_keys.h"
+#include "pages/receipts/receipts_keys.h"
+#include "pages/reports/reports_keys.h"
+#include "pages/settings/settings_keys.h"
+#include "pages/sms/sms_keys.h"
+#include "pages/staff/staff_keys.h"
 #include "shell/wrapper.h"
 
 namespace {
 
-// Each subsystem's pages/<subsystem>/<subsystem>_pages.h declares its registration function; they are
-// called here in the order of the subsystems.
+// Each subsystem registers its pages from its own folder (pages/<subsystem>/<subsystem>_pages.cpp, one
+// function each); they are called here in the order of the subsystems.
 void registerPages() {
     static bool registered = false;
     if (registered)
@@ -38,7 +35,6 @@ void registerPages() {
     registerHomePages();
     registerCustomerPages();
     registerOrderPages();
-    registerOrderIntakePages();
     registerProductionPages();
     registerReceiptPages();
     registerInventoryPages();
@@ -48,8 +44,6 @@ void registerPages() {
     registerSmsPages();
     registerStaffPages();
     registerMarketplacePages();
-    registerCustomerHistoryPages();
-    registerCustomerProfilePages();
 }
 
 QWidget *makeAccountPage(const WrapperChoice &choice, QWidget *parent) {

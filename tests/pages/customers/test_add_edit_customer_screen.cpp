@@ -6,6 +6,7 @@
 #include "data/customers/customer_provider.h"
 #include "fake_service.h"
 #include "pages/customers/add_edit_customer_screen.h"
+#include "pages/customers/customers_keys.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "data/finance/finance_provider.h"
 #include "fake_service.h"
 #include "pages/customers/customer_detail_screen.h"
+#include "pages/customers/customers_keys.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "toast_support.h"
@@ -22,7 +23,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QFrame>

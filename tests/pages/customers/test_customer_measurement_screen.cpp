@@ -7,6 +7,7 @@
 #include "data/customers/measurement_provider.h"
 #include "pages/customers/customer_detail_screen.h"
 #include "pages/customers/customer_measurement_screen.h"
+#include "pages/customers/customers_keys.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>

@@ -7,6 +7,7 @@
 #include "pages/finance/create_expense_screen.h"
 #include "pages/finance/expense_detail_screen.h"
 #include "pages/finance/expense_list_screen.h"
+#include "pages/finance/finance_keys.h"
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
@@ -19,7 +20,6 @@
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/inventory/supplier_provider.h"
 #include "fake_service.h"
+#include "pages/finance/finance_keys.h"
 #include "pages/finance/money_movement_form.h"
 #include "test_main.h"
 #include "toast_support.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/business_controls.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>

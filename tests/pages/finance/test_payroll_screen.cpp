@@ -6,6 +6,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/finance/salary_provider.h"
 #include "data/reports/report_provider.h"
+#include "pages/finance/finance_keys.h"
 #include "pages/finance/payroll_screen.h"
 #include "test_main.h"
 #include "toast_support.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QLabel>

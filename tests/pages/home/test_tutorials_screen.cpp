@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "core/app_config.h"
 #include "data/home/dashboard_provider.h"
+#include "pages/home/home_keys.h"
 #include "pages/home/home_screen.h"
 #include "pages/home/tutorial_player_screen.h"
 #include "pages/home/tutorials_screen.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <platform/url_launcher.h>
 

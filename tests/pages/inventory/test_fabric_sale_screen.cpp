@@ -21,7 +21,6 @@
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "data/inventory/stock_intake.h"
 #include "data/inventory/supplier_provider.h"
 #include "manual_clock.h"
+#include "pages/inventory/inventory_keys.h"
 #include "pages/inventory/stock_intake_screen.h"
 #include "seeded_ledger.h"
 #include "strict_json.h"
@@ -16,7 +17,6 @@
 #include "ui/forms/search_picker.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <QCheckBox>

@@ -11,7 +11,9 @@
 #include "data/inventory/supplier.h"
 #include "data/inventory/supplier_provider.h"
 #include "manual_clock.h"
+#include "pages/finance/finance_keys.h"
 #include "pages/inventory/inventory_hub_screen.h"
+#include "pages/inventory/inventory_keys.h"
 #include "pages/inventory/inventory_list_screen.h"
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "pages/inventory/supplier_screens.h"
@@ -30,7 +32,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -25,7 +25,6 @@
 #include "ui/lists/market_item_grid.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <platform/image_picker.h>
 #include <platform/platform_registry.h>

@@ -6,6 +6,7 @@
 #include "core/app_config.h"
 #include "data/inventory/product_provider.h"
 #include "pages/orders/add_order_item_screen.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
 #include "toast_support.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include <QDir>
 #include <QFile>
 #include <QImageReader>

@@ -8,6 +8,7 @@
 #include "data/orders/order_draft_photos.h"
 #include "order_photo_fixtures.h"
 #include "pages/orders/batch_orders_screen.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "strict_json.h"
 #include "test_main.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <platform/image_codec.h>

@@ -8,11 +8,12 @@
 #include "fake_service.h"
 #include "order_photo_fixtures.h"
 #include "pages/orders/create_order_screen.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
-#include "ui/feedback/app_toast.h"
 #include "ui/dialogs/dialog_frame.h"
+#include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
 #include "ui/inputs/date_pickers.h"
@@ -24,7 +25,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QComboBox>

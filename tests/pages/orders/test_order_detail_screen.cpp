@@ -10,6 +10,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_detail_screen.h"
 #include "pages/orders/order_money_dialogs.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/receipts/receipt_preview_screen.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <QAction>

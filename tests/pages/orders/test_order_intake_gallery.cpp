@@ -4,6 +4,7 @@
 // page's title follows the language.
 #include "app_fixture.h"
 #include "pages/orders/add_order_item_screen.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/orders/select_customer_screen.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

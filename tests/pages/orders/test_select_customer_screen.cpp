@@ -3,13 +3,13 @@
 // repeats, failures and their retry, and a stale answer dropped.
 #include "app_fixture.h"
 #include "fake_service.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/orders/select_customer_screen.h"
 #include "test_main.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/business_controls.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>

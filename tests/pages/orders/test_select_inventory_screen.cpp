@@ -4,6 +4,7 @@
 // the delayed search and the search held during a load, failures and their retry.
 #include "app_fixture.h"
 #include "fake_service.h"
+#include "pages/orders/orders_keys.h"
 #include "pages/orders/select_inventory_screen.h"
 #include "test_main.h"
 #include "toast_support.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 // with its operation id after a dropped connection, a lost answer or a restart of the page, and
 // removed only on confirmation or a definite rejection; the ticking rules and the worker's view.
 #include "app_fixture.h"
+#include "pages/production/production_keys.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "strict_json.h"
@@ -12,7 +13,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // open tasks, assigns several in bulk, and a lost answer is resent under the same operation id, which
 // the service applies only once.
 #include "app_fixture.h"
+#include "pages/production/production_keys.h"
 #include "pages/production/quick_work_screen.h"
 #include "pages/production/staff_picker.h"
 #include "test_main.h"
@@ -10,7 +11,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "workflow_demo.h"
 
 #include <QCheckBox>

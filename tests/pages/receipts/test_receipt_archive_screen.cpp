@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "pages/receipts/receipt_archive_screen.h"
 #include "pages/receipts/receipt_preview_screen.h"
+#include "pages/receipts/receipts_keys.h"
 #include "test_main.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
@@ -12,7 +13,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

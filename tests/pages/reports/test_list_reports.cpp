@@ -9,6 +9,7 @@
 #include "data/reports/report_rows_json.h"
 #include "pages/reports/inventory_usage_report_screen.h"
 #include "pages/reports/list_report_screens.h"
+#include "pages/reports/reports_keys.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/belvantor_footer.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/reports/report_components.h"
 
 #include <QAbstractScrollArea>

@@ -5,10 +5,10 @@
 #include "data/reports/cancelled_orders.h"
 #include "data/reports/report_provider.h"
 #include "pages/reports/cancelled_orders_report_screen.h"
+#include "pages/reports/reports_keys.h"
 #include "pages/reports/staff_payouts_report_screen.h"
 #include "test_main.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/reports/report_components.h"
 
 #include <QComboBox>

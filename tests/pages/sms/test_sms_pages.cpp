@@ -8,7 +8,7 @@
 #include "manual_clock.h"
 #include "pages/sms/sms_checkout_sheet.h"
 #include "pages/sms/sms_dashboard_screen.h"
-#include "pages/sms/sms_pages.h"
+#include "pages/sms/sms_keys.h"
 #include "pages/sms/sms_sender_request_dialog.h"
 #include "platform/document_picker.h"
 #include "test_main.h"

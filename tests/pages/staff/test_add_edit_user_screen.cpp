@@ -8,6 +8,7 @@
 #include "data/settings/user_provider.h"
 #include "fake_service.h"
 #include "pages/staff/add_edit_user_screen.h"
+#include "pages/staff/staff_keys.h"
 #include "pages/staff/staff_list_screen.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -24,7 +24,6 @@
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAction>

@@ -8,6 +8,7 @@
 #include "core/preference_keys.h"
 #include "data/account/auth_provider.h"
 #include "data/account/profile_completion.h"
+#include "pages/account/account_keys.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/account_surface.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include <platform/local_auth.h>
 #include <platform/preferences.h>
 #include <platform/secure_store.h>

@@ -7,6 +7,8 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "pages/customers/customer_icons.h"
+#include "pages/customers/customers_keys.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/dialogs/dialog_frame.h"
@@ -27,7 +29,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QDateTime>
 #include <QDebug>

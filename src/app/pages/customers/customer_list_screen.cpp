@@ -5,6 +5,7 @@
 #include "data/account/branch_provider.h"
 #include "data/customers/customer_provider.h"
 #include "pages/customers/customer_icons.h"
+#include "pages/customers/customers_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_dialog.h"
@@ -14,7 +15,6 @@
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QVBoxLayout>
 

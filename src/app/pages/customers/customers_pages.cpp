@@ -1,4 +1,4 @@
-#include "pages/customers/customers_pages.h"
+#include "pages/customers/customers_keys.h"
 
 #include "pages/customers/add_edit_customer_screen.h"
 #include "pages/customers/customer_detail_screen.h"
@@ -7,20 +7,16 @@
 #include "pages/customers/measurement_set_screens.h"
 #include "pages/customers/measurement_type_screens.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 void registerCustomerPages() {
-    PageCatalogue::add<pages::CustomerList>(
-        [](const pages::CustomerList &) { return new CustomerListScreen; });
+    PageCatalogue::add<pages::CustomerList, CustomerListScreen>();
     PageCatalogue::add<pages::AddEditCustomer>(
-        [](const pages::AddEditCustomer &key) { return new AddEditCustomerScreen(key.customer); });
-    PageCatalogue::add<pages::CustomerMeasurement>([](const pages::CustomerMeasurement &key) {
-        return new CustomerMeasurementScreen(key.customer.id, key.customer.name);
-    });
-    PageCatalogue::add<pages::MeasurementSetList>(
-        [](const pages::MeasurementSetList &) { return new MeasurementSetListScreen; });
+        [](const auto &key) { return new AddEditCustomerScreen(key.customer); });
+    PageCatalogue::add<pages::CustomerMeasurement>(
+        [](const auto &key) { return new CustomerMeasurementScreen(key.customer.id, key.customer.name); });
+    PageCatalogue::add<pages::MeasurementSetList, MeasurementSetListScreen>();
     PageCatalogue::add<pages::MeasurementTypeList>(
-        [](const pages::MeasurementTypeList &key) { return new MeasurementTypeListScreen(key.set); });
+        [](const auto &key) { return new MeasurementTypeListScreen(key.set); });
     PageCatalogue::add<pages::CustomerDetail>(
-        [](const pages::CustomerDetail &key) { return new CustomerDetailScreen(key.customer); });
+        [](const auto &key) { return new CustomerDetailScreen(key.customer); });
 }

@@ -8,6 +8,7 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/expense_provider.h"
 #include "pages/finance/expense_support.h"
+#include "pages/finance/finance_keys.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

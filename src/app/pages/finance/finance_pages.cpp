@@ -1,4 +1,4 @@
-#include "pages/finance/finance_pages.h"
+#include "pages/finance/finance_keys.h"
 
 #include "pages/finance/commission_screens.h"
 #include "pages/finance/create_expense_screen.h"
@@ -8,15 +8,11 @@
 #include "pages/finance/money_movement_form.h"
 #include "pages/finance/payroll_screen.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 void registerFinancePages() {
-    PageCatalogue::add<pages::CommissionList>(
-        [](const pages::CommissionList &) { return new CommissionListScreen; });
-    PageCatalogue::add<pages::AddCommission>(
-        [](const pages::AddCommission &) { return new AddCommissionScreen; });
-    PageCatalogue::add<pages::FinancialAccounts>(
-        [](const pages::FinancialAccounts &) { return new FinancialAccountsScreen; });
+    PageCatalogue::add<pages::CommissionList, CommissionListScreen>();
+    PageCatalogue::add<pages::AddCommission, AddCommissionScreen>();
+    PageCatalogue::add<pages::FinancialAccounts, FinancialAccountsScreen>();
     PageCatalogue::add<pages::TransferMoney>(
         [](const pages::TransferMoney &) { return new MoneyMovementScreen(MoneyMovement::transfer); });
     PageCatalogue::add<pages::OwnerWithdrawal>(
@@ -24,13 +20,12 @@ void registerFinancePages() {
     // The debt payment of a supplier, shown by the supplier page with DialogFrame::show: it closes
     // itself with true after a payment, with nothing when cancelled, and refuses back while it sends.
     PageCatalogue::add<pages::SupplierPayment>(
-        [](const pages::SupplierPayment &key) { return new MakePaymentDialog(key.supplier); });
-    PageCatalogue::add<pages::CreateAccount>(
-        [](const pages::CreateAccount &) { return new CreateAccountScreen; });
-    PageCatalogue::add<pages::Payroll>([](const pages::Payroll &) { return new PayrollScreen; });
-    PageCatalogue::add<pages::ExpenseList>([](const pages::ExpenseList &) { return new ExpenseListScreen; });
+        [](const auto &key) { return new MakePaymentDialog(key.supplier); });
+    PageCatalogue::add<pages::CreateAccount, CreateAccountScreen>();
+    PageCatalogue::add<pages::Payroll, PayrollScreen>();
+    PageCatalogue::add<pages::ExpenseList, ExpenseListScreen>();
     PageCatalogue::add<pages::CreateExpense>(
-        [](const pages::CreateExpense &key) { return new CreateExpenseScreen(key.expense); });
+        [](const auto &key) { return new CreateExpenseScreen(key.expense); });
     PageCatalogue::add<pages::ExpenseDetail>(
-        [](const pages::ExpenseDetail &key) { return new ExpenseDetailScreen(key.expense); });
+        [](const auto &key) { return new ExpenseDetailScreen(key.expense); });
 }

@@ -9,6 +9,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
+#include "pages/finance/finance_keys.h"
 #include "pages/finance/money_movement_form.h"
 #include "ui/binding/session_open.h"
 #include "ui/forms/branch_choices.h"
@@ -29,7 +30,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "pages/home/dashboard_cards.h"
 #include "pages/home/dashboard_frame.h"
 #include "pages/home/main_drawer.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -26,7 +27,6 @@
 #include "ui/lists/lazy_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

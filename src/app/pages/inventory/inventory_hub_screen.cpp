@@ -2,6 +2,7 @@
 
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "pages/inventory/inventory_keys.h"
 #include "pages/inventory/inventory_list_screen.h"
 #include "pages/inventory/stock_purchase_list_screen.h"
 #include "ui/kit/app_button.h"
@@ -14,7 +15,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAction>
 #include <QMenu>

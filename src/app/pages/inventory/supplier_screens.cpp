@@ -5,6 +5,8 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/inventory/supplier_provider.h"
+#include "pages/finance/finance_keys.h"
+#include "pages/inventory/inventory_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
@@ -27,7 +29,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/theme/app_theme.h"
 
 #include <QDate>

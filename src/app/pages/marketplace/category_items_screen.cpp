@@ -11,9 +11,9 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/shimmer_loaders.h"
 #include "ui/lists/market_item_grid.h"
+#include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
-#include "ui/navigation/navigator.h"
 
 #include <QEvent>
 #include <QLabel>

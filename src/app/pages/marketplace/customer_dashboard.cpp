@@ -6,6 +6,7 @@
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/cart_bottom_sheet.h"
 #include "pages/marketplace/customer_cards.h"
+#include "pages/marketplace/marketplace_keys.h"
 #include "pages/marketplace/quick_add_to_cart.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"

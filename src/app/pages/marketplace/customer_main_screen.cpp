@@ -3,11 +3,11 @@
 #include "core/localization.h"
 #include "data/settings/theme_provider.h"
 #include "pages/marketplace/customer_dashboard.h"
+#include "pages/marketplace/marketplace_keys.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/market_item_grid.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -7,6 +7,7 @@
 #include "data/marketplace/customer_profile.h"
 #include "data/settings/theme_provider.h"
 #include "pages/marketplace/customer_cards.h"
+#include "pages/settings/settings_keys.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/share_text.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <platform/url_launcher.h>
 

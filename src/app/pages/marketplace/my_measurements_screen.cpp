@@ -5,6 +5,7 @@
 #include "data/customers/measurement_provider.h"
 #include "data/settings/theme_provider.h"
 #include "pages/marketplace/customer_cards.h"
+#include "pages/marketplace/marketplace_keys.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -17,7 +18,6 @@
 #include "ui/lists/market_item_grid.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
+#include "pages/marketplace/marketplace_keys.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
@@ -12,7 +13,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,6 +8,7 @@
 #include "data/account/auth_provider.h"
 #include "data/inventory/product_provider.h"
 #include "pages/orders/order_icons.h"
+#include "pages/orders/orders_keys.h"
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
 #include "ui/feedback/app_toast.h"
@@ -31,7 +32,6 @@
 #include "ui/media/photo_pick.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "data/inventory/product.h"
 #include "data/orders/new_order_item.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QHash>
 #include <QList>

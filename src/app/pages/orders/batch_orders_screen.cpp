@@ -11,6 +11,8 @@
 #include "data/orders/order_provider.h"
 #include "data/pending_operations.h"
 #include "data/receipts/receipt_business_name.h"
+#include "pages/orders/orders_keys.h"
+#include "pages/receipts/receipts_keys.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_dialog.h"
@@ -26,7 +28,6 @@
 #include "ui/kit/scroll_column.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/navigation/pop_guard.h"
 
 #include <QFrame>

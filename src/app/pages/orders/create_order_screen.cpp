@@ -10,6 +10,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "pages/orders/order_icons.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/forms/choice_field.h"
@@ -26,7 +27,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QDateTime>
 #include <QDebug>

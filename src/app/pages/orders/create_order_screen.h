@@ -2,11 +2,11 @@
 
 #include "core/json_fwd.h"
 #include "data/orders/tax_rate.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/page_scope.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QDate>
 #include <QList>

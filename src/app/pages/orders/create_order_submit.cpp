@@ -10,6 +10,7 @@
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_icons.h"
+#include "pages/receipts/receipts_keys.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

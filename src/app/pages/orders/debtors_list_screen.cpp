@@ -10,6 +10,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
@@ -23,7 +24,6 @@
 #include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

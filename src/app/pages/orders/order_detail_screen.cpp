@@ -12,6 +12,9 @@
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_money_dialogs.h"
+#include "pages/orders/orders_keys.h"
+#include "pages/production/production_keys.h"
+#include "pages/receipts/receipts_keys.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
@@ -34,7 +37,6 @@
 #include "ui/localization/somali_localizations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

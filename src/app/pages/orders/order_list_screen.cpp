@@ -8,6 +8,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
@@ -20,7 +21,6 @@
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>

@@ -4,6 +4,7 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
+#include "pages/customers/customers_keys.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
@@ -14,7 +15,6 @@
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 #include "core/paged_list.h"
 #include "data/inventory/inventory_item.h"
 #include "data/orders/new_order_item.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/kit/page_scope.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QFrame>
 #include <QHash>

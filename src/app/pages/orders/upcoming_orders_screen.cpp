@@ -6,6 +6,7 @@
 #include "data/orders/order_provider.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_status_chip.h"
+#include "pages/orders/orders_keys.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
@@ -13,7 +14,6 @@
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QLabel>
 #include <QPushButton>

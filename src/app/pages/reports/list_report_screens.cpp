@@ -4,6 +4,7 @@
 #include "core/localization.h"
 #include "core/money.h"
 #include "core/report_values.h"
+#include "pages/reports/reports_keys.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 #include "ui/reports/report_icons.h"
 
 #include <QLabel>

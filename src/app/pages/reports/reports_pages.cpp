@@ -1,4 +1,4 @@
-#include "pages/reports/reports_pages.h"
+#include "pages/reports/reports_keys.h"
 
 #include "pages/reports/cancelled_orders_report_screen.h"
 #include "pages/reports/daily_statement_screen.h"
@@ -9,35 +9,26 @@
 #include "pages/reports/report_catalogue_screen.h"
 #include "pages/reports/staff_payouts_report_screen.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
-
-namespace {
-// Registers `Page`, made without arguments, as the page of `Key`.
-template <PageKey Key, class Page>
-void addPage() {
-    PageCatalogue::add<Key>([](const Key &) -> QWidget * { return new Page; });
-}
-} // namespace
 
 void registerReportPages() {
     using namespace pages;
-    addPage<BestCustomersReport, BestCustomersReportScreen>();
-    addPage<DuePaymentsReport, DuePaymentsReportScreen>();
-    addPage<ExpensesByCategoryReport, ExpensesByCategoryScreen>();
-    addPage<ProductionStatusReport, ProductionStatusReportScreen>();
-    addPage<TopProductsReport, TopProductsReportScreen>();
-    addPage<StockExpensesReport, StockExpensesReportScreen>();
-    addPage<StockPurchasesByCategory, StockPurchasesByCategoryScreen>();
+    PageCatalogue::add<BestCustomersReport, BestCustomersReportScreen>();
+    PageCatalogue::add<DuePaymentsReport, DuePaymentsReportScreen>();
+    PageCatalogue::add<ExpensesByCategoryReport, ExpensesByCategoryScreen>();
+    PageCatalogue::add<ProductionStatusReport, ProductionStatusReportScreen>();
+    PageCatalogue::add<TopProductsReport, TopProductsReportScreen>();
+    PageCatalogue::add<StockExpensesReport, StockExpensesReportScreen>();
+    PageCatalogue::add<StockPurchasesByCategory, StockPurchasesByCategoryScreen>();
     PageCatalogue::add<CategoryStockDetails>([](const CategoryStockDetails &key) {
         return new CategoryStockDetailsScreen(key.categoryName, key.items);
     });
-    addPage<InventoryUsageReport, InventoryUsageReportScreen>();
-    addPage<ReportsMain, ReportsMainScreen>();
-    addPage<CancelledOrdersReport, CancelledOrdersReportScreen>();
-    addPage<StaffPayoutsReport, StaffPayoutsReportScreen>();
+    PageCatalogue::add<InventoryUsageReport, InventoryUsageReportScreen>();
+    PageCatalogue::add<ReportsMain, ReportsMainScreen>();
+    PageCatalogue::add<CancelledOrdersReport, CancelledOrdersReportScreen>();
+    PageCatalogue::add<StaffPayoutsReport, StaffPayoutsReportScreen>();
     // The money statements.
-    addPage<DailyStatementReport, DailyStatementScreen>();
-    addPage<FinancialSummaryReport, FinancialSummaryScreen>();
-    addPage<AccountStatementReport, AccountStatementScreen>();
-    addPage<WithdrawalReport, WithdrawalReportScreen>();
+    PageCatalogue::add<DailyStatementReport, DailyStatementScreen>();
+    PageCatalogue::add<FinancialSummaryReport, FinancialSummaryScreen>();
+    PageCatalogue::add<AccountStatementReport, AccountStatementScreen>();
+    PageCatalogue::add<WithdrawalReport, WithdrawalReportScreen>();
 }

@@ -2,14 +2,17 @@
 
 #include "core/localization.h"
 #include "core/money.h"
+#include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/finance/wallet_provider.h"
-#include "core/registry.h"
 #include "data/settings/user.h"
 #include "data/settings/user_provider.h"
+#include "pages/finance/finance_keys.h"
+#include "pages/production/production_keys.h"
 #include "pages/staff/staff_icons.h"
+#include "pages/staff/staff_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/feedback/app_toast.h"
@@ -24,7 +27,6 @@
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
-#include "ui/navigation/page_keys.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 
 class QWidget;
 
-// A page key: one small struct per page (ui/navigation/page_keys.h) holding what the page is opened
-// with, and naming the page's route (its class name, "CustomerListScreen") in `route`. A page is made
-// from its key, so a wrong page or a wrong argument does not compile.
+// A page key: one small struct per page (pages/<subsystem>/<subsystem>_keys.h) holding what the page is
+// opened with, and naming the page's route (its class name, "CustomerListScreen") in `route`. A page is
+// made from its key, so a wrong page or a wrong argument does not compile.
 template <class Key>
 concept PageKey = std::copy_constructible<Key> && requires {
     { Key::route } -> std::convertible_to<const char *>;
@@ -37,6 +37,12 @@ public:
         if constexpr (std::default_initializable<Key>)
             defaultKey = Key{};
         addErased(QString::fromLatin1(Key::route), std::move(erased), std::move(defaultKey));
+    }
+
+    // Registers `Page`, made without arguments, as the page of `Key`.
+    template <PageKey Key, class Page>
+    static void add() {
+        add<Key>([](const Key &) -> QWidget * { return new Page; });
     }
 
     template <PageKey Key>

@@ -1,0 +1,5 @@
+#include "data/holder_tables.h"
+
+#include "data/home/dashboard_provider.h"
+
+void addHomeHolders(Registry &registry) { addAccountScoped<DashboardProvider>(registry); }

@@ -1,0 +1,5 @@
+#include "data/holder_tables.h"
+
+#include "data/marketplace/marketplace_provider.h"
+
+void addMarketplaceHolders(Registry &registry) { addAccountScoped<MarketplaceProvider>(registry); }

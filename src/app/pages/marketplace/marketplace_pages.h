@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the marketplace pages in the page catalogue.
-void registerMarketplacePages();

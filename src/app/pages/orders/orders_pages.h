@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the order pages in the page catalogue.
-void registerOrderPages();

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the production pages in the page catalogue.
-void registerProductionPages();

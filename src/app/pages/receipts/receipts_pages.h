@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the receipt pages in the page catalogue.
-void registerReceiptPages();

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the report pages in the page catalogue.
-void registerReportPages();

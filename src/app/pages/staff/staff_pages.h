@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the staff pages in the page catalogue.
-void registerStaffPages();
