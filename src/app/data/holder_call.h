@@ -27,10 +27,12 @@
 //  - one catch, and the failure sorted by the common rules into the outcome: cancelled (`dropped`),
 //    sent whole with no answer (`unknown`), refused with field errors (`refused`), else `failed`.
 //
-// A holder writes
-//     const Called<Customer> sent = co_await call([=](RequestSession session) {
+// A holder writes (the task a named local, awaited apart: GCC 12 destroys a lambda or a braced
+// `Rules` made inside a co_await expression twice)
+//     QCoro::Task<Called<Customer>> sending = call([=](RequestSession session) {
 //         return service_.createCustomer(std::move(session), customer);
 //     });
+//     const Called<Customer> sent = co_await std::move(sending);
 //     if (sent.dropped())
 //         co_return sent.outcome;
 // and reads `sent.value` when it was saved, or returns `sent.outcome` as the write's outcome.

@@ -196,11 +196,13 @@ QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
     if (disposed_)
         co_return WriteOutcome::dropped();
     beginWrite();
-    const Called<void> sent = co_await call(
+    holder_call::Rules rules{.prefix = ExceptionPrefix::kept, .unexpectedText = unexpectedFailureText};
+    QCoro::Task<Called<void>> deleting = call(
         [this, customerId](RequestSession session) {
             return service_.deleteCustomer(std::move(session.token), customerId);
         },
-        {.prefix = ExceptionPrefix::kept, .unexpectedText = unexpectedFailureText});
+        std::move(rules));
+    const Called<void> sent = co_await std::move(deleting);
     if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
     endWrite();
