@@ -77,20 +77,20 @@ private slots:
     void logoutWithoutDeviceIdSendsAnEmptyObjectAndNeverFails() {
         AuthService auth;
         service().on("POST", "/logout", Response::dropped());
-        QVERIFY(run(auth.logout("t")).value);
+        QVERIFY(run(auth.logout(QString("t"))).value);
         QCOMPARE(service().last().body, QByteArray("{}"));
     }
 
     void accountStatusNeedsAUserMapAndFallsBackOnlyOn404And405() {
         AuthService auth;
         service().on("GET", "/account-status", Response::json(200, Json{{"user", "x"}}));
-        QVERIFY(run(auth.getAccountStatus("t")).errorAs<ReplyShapeError>());
+        QVERIFY(run(auth.getAccountStatus(QString("t"))).errorAs<ReplyShapeError>());
         service().on("GET", "/account-status", Response::json(500, Json::object()));
-        QVERIFY(run(auth.getAccountStatus("t")).errorAs<AuthException>());
+        QVERIFY(run(auth.getAccountStatus(QString("t"))).errorAs<AuthException>());
         QVERIFY(!auth.accountStatusUnsupported());
         service().on("GET", "/account-status", Response::json(405, Json::object()));
         service().on("GET", "/profile", Response::json(200, Json{{"id", 1}}));
-        QCOMPARE(jsonBytes(*run(auth.getAccountStatus("t")).value), QByteArray(R"({"id":1})"));
+        QCOMPARE(jsonBytes(*run(auth.getAccountStatus(QString("t"))).value), QByteArray(R"({"id":1})"));
         QVERIFY(auth.accountStatusUnsupported());
     }
 
@@ -102,7 +102,7 @@ private slots:
         photo.close();
         AuthService auth;
         service().on("POST", "/profile/complete", Response::json(200, Json{{"auto_verified", true}}));
-        QVERIFY(run(auth.completeProfile("Xarun", "Cali", "men", photo.fileName(), "t")).value);
+        QVERIFY(run(auth.completeProfile("Xarun", "Cali", "men", photo.fileName(), QString("t"))).value);
         QStringList names;
         for (const auto &part : service().last().parts)
             names << part.name;
@@ -110,10 +110,10 @@ private slots:
         QCOMPARE(service().last().part("signboard_image")->fileName, QString("boor.png"));
 
         service().on("PUT", "/profile", Response::json(200, Json{{"user", {{"full_name", "C"}}}}));
-        QVERIFY(run(auth.updateProfile(Json{{"full_name", "C"}}, "t")).value);
+        QVERIFY(run(auth.updateProfile(Json{{"full_name", "C"}}, QString("t"))).value);
         QCOMPARE(service().last().body, QByteArray(R"({"full_name":"C"})"));
         service().on("POST", "/request-account-deletion", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(run(auth.requestAccountDeletion("t")).value);
+        QVERIFY(run(auth.requestAccountDeletion(QString("t"))).value);
         QVERIFY(service().last().body.isEmpty());
     }
 };

@@ -94,15 +94,15 @@ private slots:
                            .withDelay(100));
         auto pending = provider.deleteBranch(1);
         QCOMPARE(provider.branches().size(), 1); // gone at once
-        QCoro::waitFor(pending);
+        const WriteOutcome refused = QCoro::waitFor(pending);
         QCOMPARE(provider.branches().size(), 2);
         QCOMPARE(provider.branches().first().id, qint64(1)); // back in its place
-        QCOMPARE(*provider.error(), QString("Fadlan sax xogta:\nHas orders"));
+        QCOMPARE(refused.text, QString("Fadlan sax xogta:\nHas orders"));
 
         service().once("DELETE", "/branches/1", Response::empty(204));
-        QCoro::waitFor(provider.deleteBranch(1));
+        const WriteOutcome deleted = QCoro::waitFor(provider.deleteBranch(1));
         QCOMPARE(provider.branches().size(), 1);
-        QVERIFY(!provider.error());
+        QVERIFY(deleted.isSaved());
         QCOMPARE(service().last().method, QByteArray("DELETE"));
     }
 
@@ -111,7 +111,7 @@ private slots:
         service().once("POST", "/branches", Response::json(201, branchRecord(5, "New")));
         service().once("GET", "/branches", Response::dropped());
         const Json body{{"name", "New"}, {"location", ""}, {"phone", ""}};
-        QVERIFY(*testing::run(provider.createBranch(body)).value);
+        QVERIFY(testing::run(provider.createBranch(body)).value->isSaved());
         QVERIFY(provider.error());
         QVERIFY(!provider.isLoading());
         QCOMPARE(service().requestsTo("/branches").first().body,
@@ -119,8 +119,9 @@ private slots:
 
         service().once("PUT", "/branches/5",
                        Response::json(200, Json{{"id", 5}, {"name", "x"}})); // no business_id
-        QVERIFY(!*testing::run(provider.updateBranch(5, body)).value);
-        QVERIFY(provider.error());
+        const WriteOutcome unread = *testing::run(provider.updateBranch(5, body)).value;
+        QVERIFY(!unread.isSaved());
+        QVERIFY(!unread.text.isEmpty());
     }
 
     void listIsClearedWhenTheSessionChanges() {

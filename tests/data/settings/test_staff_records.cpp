@@ -41,7 +41,10 @@ QByteArray staffKeysOf(const Json &map) {
 }
 
 // The result of a task that gives true or false; false when it threw.
-bool ran(QCoro::Task<bool> task) { return testing::run(std::move(task)).value.value_or(false); }
+WriteOutcome outcomeOf(QCoro::Task<WriteOutcome> task) {
+    return testing::run(std::move(task)).value.value_or(WriteOutcome::dropped());
+}
+bool ran(QCoro::Task<WriteOutcome> task) { return outcomeOf(std::move(task)).isSaved(); }
 
 } // namespace
 
@@ -78,12 +81,10 @@ private slots:
             << QByteArray(R"({"fixed_salary":"12.50"})") << true << QByteArray(R"({"fixed_salary":12.5})");
         QTest::newRow("salary of three decimals kept as sent")
             << QByteArray(R"({"fixed_salary":2.675})") << true << QByteArray(R"({"fixed_salary":2.675})");
-        QTest::newRow("salary large")
-            << QByteArray(R"({"fixed_salary":1e15})") << true
-            << QByteArray(R"({"fixed_salary":1000000000000000})");
-        QTest::newRow("balance a sum of doubles")
-            << QByteArray(R"({"wallet_balance":0.30000000000000004})") << true
-            << QByteArray(R"({"wallet_balance":0.3})");
+        QTest::newRow("salary large") << QByteArray(R"({"fixed_salary":1e15})") << true
+                                      << QByteArray(R"({"fixed_salary":1000000000000000})");
+        QTest::newRow("balance a sum of doubles") << QByteArray(R"({"wallet_balance":0.30000000000000004})")
+                                                  << true << QByteArray(R"({"wallet_balance":0.3})");
         QTest::newRow("no role, no status") << QByteArray(R"({"role":null,"status":null})") << true
                                             << QByteArray(R"({"role":"staff","status":"active"})");
         QTest::newRow("name a number") << QByteArray(R"({"full_name":5})") << false << QByteArray();
@@ -162,41 +163,45 @@ private slots:
 
     void holderAtTheService() {
         testing::SessionBound<UserProvider> users;
-        const Json body = StaffBody{.fullName = QStringLiteral("Cali"),
-                                    .username = QStringLiteral("+25261"),
-                                    .role = QStringLiteral("tailor"),
-                                    .branchId = 11,
-                                    .fixedSalaryText = {},
-                                    .password = {}}
-                              .toJson();
+        const Json body = StaffBody{
+            .fullName = QStringLiteral("Cali"),
+            .username = QStringLiteral("+25261"),
+            .role = QStringLiteral("tailor"),
+            .branchId = 11,
+            .fixedSalaryText = {},
+            .password = {}}.toJson();
 
         // A refusal with field errors: the errors, no message, false.
         service().once("POST", "/users",
                        Response::json(422, Json{{"message", "The username has already been taken."},
                                                 {"errors", Json{{"username", Json::array({"Taken."})}}}}));
-        QVERIFY(!ran(users.createUser(body)));
+        const WriteOutcome taken = outcomeOf(users.createUser(body));
+        QVERIFY(!taken.isSaved());
         QVERIFY(!users.errorMessage());
-        QVERIFY(users.fieldErrors());
-        QCOMPARE(jsonText((*users.fieldErrors())["username"]), QStringLiteral(R"(["Taken."])"));
+        QVERIFY(!taken.fieldErrors.isEmpty());
+        QCOMPARE(taken.fieldErrors.value("username"), QStringLiteral("Taken."));
         QVERIFY(!users.isLoading());
 
         // Made, then the re-read fails: still true, with the re-read's failure kept.
         service().once("POST", "/users", Response::json(201, Json{{"user", staffObject()}}));
         service().once("GET", "/users", Response::json(500, Json{{"message", "Server Error"}}));
-        QVERIFY(ran(users.createUser(body)));
+        const WriteOutcome made = outcomeOf(users.createUser(body));
+        QVERIFY(made.isSaved());
         QVERIFY(users.errorMessage());
-        QVERIFY(!users.fieldErrors());
+        QVERIFY(made.fieldErrors.isEmpty());
         QCOMPARE(service().requestsTo("/users").size(), 3);
 
         // A change answered with no staff record at all.
         service().once("PUT", "/users/41", Response::json(200, Json{{"message", "OK"}}));
-        QVERIFY(!ran(users.updateUser(41, body)));
-        QVERIFY(users.errorMessage());
-        QVERIFY(!users.errorMessage()->contains(QStringLiteral("Exception: ")));
+        const WriteOutcome unread = outcomeOf(users.updateUser(41, body));
+        QVERIFY(!unread.isSaved());
+        QVERIFY(!unread.text.isEmpty());
+        QVERIFY(!unread.text.contains(QStringLiteral("Exception: ")));
         service().once("PUT", "/users/41", Response::json(200, Json{{"data", staffObject()}}));
         service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
         QVERIFY(ran(users.updateUser(41, body)));
         QVERIFY(!users.errorMessage());
+        QVERIFY(users.lastFailure().isSaved());
 
         // The list must be the list itself.
         service().once("GET", "/users", Response::json(200, Json{{"data", Json::array({staffObject()})}}));
@@ -206,7 +211,7 @@ private slots:
         // Another account never sees the errors of this one.
         users.stub.open(QStringLiteral("t2"));
         QVERIFY(!users.errorMessage());
-        QVERIFY(!users.fieldErrors());
+        QVERIFY(users.lastFailure().isSaved());
     }
 
     // A change answered with a server error, or dropped, may have been saved: the holder says so, the
@@ -228,14 +233,16 @@ private slots:
         const Json body = staff.toJson();
         service().once("PUT", "/users/41", answer);
         service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
-        QVERIFY(!ran(users.updateUser(41, body)));
-        QVERIFY(users.outcomeUnknown());
-        QCOMPARE(users.errorMessage().value_or("-"), ApiClient::outcomeUnknownText);
+        const WriteOutcome unknown = outcomeOf(users.updateUser(41, body));
+        QVERIFY(!unknown.isSaved());
+        QVERIFY(unknown.kind == WriteOutcome::Kind::unknown);
+        QCOMPARE(unknown.text, ApiClient::outcomeUnknownText);
         QCOMPARE(service().requestsTo("/users").size(), 1); // read again
         service().once("PUT", "/users/41", Response::json(200, Json{{"user", staffObject()}}));
         service().once("GET", "/users", Response::json(200, Json::array({staffObject()})));
-        QVERIFY(ran(users.updateUser(41, body)));
-        QVERIFY(!users.outcomeUnknown());
+        const WriteOutcome saved = outcomeOf(users.updateUser(41, body));
+        QVERIFY(saved.isSaved());
+        QVERIFY(saved.kind != WriteOutcome::Kind::unknown);
         const QList<fake::Request> sent = service().requestsTo("/users/41");
         QCOMPARE(sent.size(), 2);
         QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
@@ -256,23 +263,22 @@ private slots:
         UserProvider users;
         users.bindSession(&auth);
         const QString phone = QStringLiteral("+252615550101");
-        const Json body = StaffBody{.fullName = QStringLiteral("Sahra Cumar"),
-                                    .username = phone,
-                                    .role = QStringLiteral("cutter"),
-                                    .branchId = 12,
-                                    .fixedSalaryText = QStringLiteral("320"),
-                                    .password = {}}
-                              .toJson();
-        QVERIFY(!ran(users.createUser(body)));
-        QVERIFY(users.fieldErrors() && users.fieldErrors()->contains("username"));
+        const Json body = StaffBody{
+            .fullName = QStringLiteral("Sahra Cumar"),
+            .username = phone,
+            .role = QStringLiteral("cutter"),
+            .branchId = 12,
+            .fixedSalaryText = QStringLiteral("320"),
+            .password = {}}.toJson();
+        QVERIFY(outcomeOf(users.createUser(body)).fieldErrors.contains("username"));
         QVERIFY(ran(users.sendInlineOtp(phone)));
-        QVERIFY(!ran(users.verifyInlineOtp(phone, QStringLiteral("111111"))));
-        QVERIFY(users.fieldErrors() && users.fieldErrors()->contains("otp"));
+        QVERIFY(
+            outcomeOf(users.verifyInlineOtp(phone, QStringLiteral("111111"))).fieldErrors.contains("otp"));
         QVERIFY(ran(users.verifyInlineOtp(phone, QStringLiteral("123456"))));
         QVERIFY(ran(users.createUser(body)));
         QVERIFY(!users.errorMessage());
-        QVERIFY(!ran(users.createUser(body))); // the code was spent on the first
-        QVERIFY(users.fieldErrors() && users.fieldErrors()->contains("username"));
+        // the code was spent on the first
+        QVERIFY(outcomeOf(users.createUser(body)).fieldErrors.contains("username"));
 
         // The new member is in the wallets' list of their branch, with an empty wallet.
         WalletProvider wallets;

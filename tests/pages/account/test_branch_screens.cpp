@@ -213,6 +213,27 @@ private slots:
                      (QStringList{"Laanta Waaberi", "Laanta Jigjiga Yar", " Laanta Xero Awr "}));
     }
 
+    // A form opened while the list behind it reads again is not busy, and the list's failed read is
+    // not the form's failure.
+    void theFormIsNotBusyWithTheListsRead() {
+        testing::AppFixture fx({900, 900});
+        BranchFrame frame(fx);
+        BranchListScreen *list = frame.openList();
+        fx.service.once("GET", "/branches",
+                        Response::json(500, Json{{"message", "Server Error"}}).withDelay(300));
+        list->refreshButton()->click();
+        QTRY_VERIFY(frame.provider()->isLoading());
+        fx.navigator->push(new AddEditBranchScreen(std::nullopt));
+        auto *form = frame.top<AddEditBranchScreen>();
+        fx.settle();
+        QVERIFY(!form->form()->isSaving());
+        QTRY_VERIFY(!frame.provider()->isLoading());
+        fx.settle();
+        QVERIFY(frame.provider()->loadError());
+        QVERIFY(!form->form()->isSaving());
+        QCOMPARE(form->formPage()->errorLabel()->text(), QString());
+    }
+
     // Editing shows the stored position with four decimals and sends it again; a refusal with field
     // errors shows its whole text in the form's error area, keeps every typed value, and no field
     // shows an error of its own.

@@ -69,11 +69,11 @@ QCoro::Task<Json> AuthService::resetPassword(QString identifier, QString otp, QS
     co_return requireMap(co_await ApiClient::post(QStringLiteral("/reset-password"), std::move(body)));
 }
 
-QCoro::Task<Json> AuthService::getAccountStatus(QString token) {
+QCoro::Task<Json> AuthService::getAccountStatus(RequestSession session) {
     if (!accountStatusUnsupported_) {
         bool unsupported = false;
         try {
-            const Json reply = co_await ApiClient::authGet(QStringLiteral("/account-status"), token);
+            const Json reply = co_await ApiClient::authGet(QStringLiteral("/account-status"), session.token);
             const Json &user = json::field(reply, "user");
             if (!user.is_object())
                 throw ReplyShapeError("The account status has no user map");
@@ -85,55 +85,55 @@ QCoro::Task<Json> AuthService::getAccountStatus(QString token) {
         }
         accountStatusUnsupported_ = unsupported;
     }
-    co_return co_await getProfile(std::move(token));
+    co_return co_await getProfile(std::move(session));
 }
 
-QCoro::Task<Json> AuthService::getProfile(QString token) {
-    co_return requireMap(co_await ApiClient::authGet(QStringLiteral("/profile"), std::move(token)));
+QCoro::Task<Json> AuthService::getProfile(RequestSession session) {
+    co_return requireMap(co_await ApiClient::authGet(QStringLiteral("/profile"), std::move(session.token)));
 }
 
 QCoro::Task<Json> AuthService::completeProfile(QString businessName, QString ownerName, QString genderFocus,
-                                               QString signboardPath, QString token) {
+                                               QString signboardPath, RequestSession session) {
     FormFields files{{QStringLiteral("signboard_image"), signboardPath}};
     FormFields fields{{QStringLiteral("business_name"), businessName},
                       {QStringLiteral("owner_name"), ownerName},
                       {QStringLiteral("gender_focus"), genderFocus}};
     co_return requireMap(co_await ApiClient::authMultipartPost(
-        QStringLiteral("/profile/complete"), std::move(token), std::move(files), std::move(fields)));
+        QStringLiteral("/profile/complete"), std::move(session.token), std::move(files), std::move(fields)));
 }
 
-QCoro::Task<Json> AuthService::uploadSignboard(QString signboardPath, QString token) {
+QCoro::Task<Json> AuthService::uploadSignboard(QString signboardPath, RequestSession session) {
     FormFields files{{QStringLiteral("signboard_image"), signboardPath}};
     co_return requireMap(co_await ApiClient::authMultipartPost(QStringLiteral("/profile/upload-signboard"),
-                                                               std::move(token), std::move(files)));
+                                                               std::move(session.token), std::move(files)));
 }
 
-QCoro::Task<Json> AuthService::requestManualVerification(QString token) {
-    co_return requireMap(
-        co_await ApiClient::authPost(QStringLiteral("/request-manual-verification"), std::move(token)));
+QCoro::Task<Json> AuthService::requestManualVerification(RequestSession session) {
+    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/request-manual-verification"),
+                                                      std::move(session.token)));
 }
 
-QCoro::Task<Json> AuthService::updateProfile(Json body, QString token, QString idempotencyKey) {
-    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(token),
+QCoro::Task<Json> AuthService::updateProfile(Json body, RequestSession session, QString idempotencyKey) {
+    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/profile"), std::move(session.token),
                                                      std::move(body), std::move(idempotencyKey)));
 }
 
-QCoro::Task<Json> AuthService::requestAccountDeletion(QString token) {
+QCoro::Task<Json> AuthService::requestAccountDeletion(RequestSession session) {
     co_return requireMap(
-        co_await ApiClient::authPost(QStringLiteral("/request-account-deletion"), std::move(token)));
+        co_await ApiClient::authPost(QStringLiteral("/request-account-deletion"), std::move(session.token)));
 }
 
-QCoro::Task<Json> AuthService::cancelAccountDeletion(QString token) {
+QCoro::Task<Json> AuthService::cancelAccountDeletion(RequestSession session) {
     co_return requireMap(
-        co_await ApiClient::authPost(QStringLiteral("/cancel-account-deletion"), std::move(token)));
+        co_await ApiClient::authPost(QStringLiteral("/cancel-account-deletion"), std::move(session.token)));
 }
 
-QCoro::Task<> AuthService::logout(QString token) {
+QCoro::Task<> AuthService::logout(RequestSession session) {
     try {
         Json body = Json::object();
         if (const auto deviceId = preferenceStore()->text(prefkeys::notificationDeviceId))
             body["notification_device_id"] = s(*deviceId);
-        co_await ApiClient::authPost(QStringLiteral("/logout"), std::move(token), std::move(body));
+        co_await ApiClient::authPost(QStringLiteral("/logout"), std::move(session.token), std::move(body));
     } catch (...) {
         // The local sign-out has already happened; the service's answer does not matter.
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "data/request_session.h"
 
 #include <QCoroTask>
 
@@ -29,16 +30,17 @@ public:
     QCoro::Task<Json> resetPassword(QString identifier, QString otp, QString password, QString confirmation);
 
     // Signed-in calls.
-    QCoro::Task<Json> getAccountStatus(QString token); // the "user" map, or the profile after the fallback
-    QCoro::Task<Json> getProfile(QString token);
+    QCoro::Task<Json>
+    getAccountStatus(RequestSession session); // the "user" map, or the profile after the fallback
+    QCoro::Task<Json> getProfile(RequestSession session);
     QCoro::Task<Json> completeProfile(QString businessName, QString ownerName, QString genderFocus,
-                                      QString signboardPath, QString token);
-    QCoro::Task<Json> uploadSignboard(QString signboardPath, QString token);
-    QCoro::Task<Json> requestManualVerification(QString token);
-    QCoro::Task<Json> updateProfile(Json body, QString token, QString idempotencyKey = {});
-    QCoro::Task<Json> requestAccountDeletion(QString token);
-    QCoro::Task<Json> cancelAccountDeletion(QString token);
-    QCoro::Task<> logout(QString token);                                          // never fails
+                                      QString signboardPath, RequestSession session);
+    QCoro::Task<Json> uploadSignboard(QString signboardPath, RequestSession session);
+    QCoro::Task<Json> requestManualVerification(RequestSession session);
+    QCoro::Task<Json> updateProfile(Json body, RequestSession session, QString idempotencyKey = {});
+    QCoro::Task<Json> requestAccountDeletion(RequestSession session);
+    QCoro::Task<Json> cancelAccountDeletion(RequestSession session);
+    QCoro::Task<> logout(RequestSession session);                                 // never fails
     QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
     // The rate goes to the service as the text typed. `idempotencyKey`: the user action's key (empty: a
     // fresh one).

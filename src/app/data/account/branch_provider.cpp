@@ -3,116 +3,82 @@
 #include "core/error_text.h"
 #include "core/json_value.h"
 
+namespace {
+
+// A branch failure is shown as the service's whole text.
+const holder_call::Rules branchRules{.prefix = ExceptionPrefix::kept};
+
+// The branch form shows a refusal as its one line, field messages included.
+WriteOutcome asOneLine(WriteOutcome outcome) {
+    if (outcome.kind == WriteOutcome::Kind::refused)
+        return WriteOutcome::failed(outcome.text);
+    return outcome;
+}
+
+} // namespace
+
 BranchProvider::BranchProvider(QObject *parent) : AccountScopedHolder(parent) {}
 
 QCoro::Task<> BranchProvider::fetchBranches() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    const Called<QList<Branch>> read = co_await call(
+        [this](RequestSession session) {
+            isLoading_ = true;
+            error_.reset();
+            return service_.getBranches(std::move(session));
+        },
+        branchRules);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    QPointer<BranchProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    isLoading_ = true;
-    error_.reset();
-    std::exception_ptr failure;
-    QList<Branch> loaded;
-    try {
-        loaded = co_await service_.getBranches(std::move(token));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return;
-    if (failure) {
-        error_ = errorTextOf(failure);
-        loadError_ = error_;
-    } else {
-        branches_ = std::move(loaded);
+    if (read.value) {
+        branches_ = *read.value;
         loadError_.reset();
+    } else {
+        error_ = read.outcome.text;
+        loadError_ = error_;
     }
     isLoading_ = false;
     notifyListeners();
 }
 
-QCoro::Task<bool> BranchProvider::createBranch(Json body) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
+QCoro::Task<WriteOutcome> BranchProvider::createBranch(Json body) {
     // Named local: GCC 12 destroys a temporary inside a co_await expression twice.
-    std::function<QCoro::Task<Branch>()> send = [this, token, body] {
-        return service_.createBranch(token, body);
+    std::function<QCoro::Task<Branch>(RequestSession)> send = [this, body](RequestSession session) {
+        return service_.createBranch(std::move(session), body);
     };
     co_return co_await changeBranches(std::move(send));
 }
 
-QCoro::Task<bool> BranchProvider::updateBranch(qint64 id, Json body) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    std::function<QCoro::Task<Branch>()> send = [this, token, id, body] {
-        return service_.updateBranch(token, id, body);
+QCoro::Task<WriteOutcome> BranchProvider::updateBranch(qint64 id, Json body) {
+    std::function<QCoro::Task<Branch>(RequestSession)> send = [this, id, body](RequestSession session) {
+        return service_.updateBranch(std::move(session), id, body);
     };
     co_return co_await changeBranches(std::move(send));
 }
 
-// A creation or change, then the whole list read again. True when the service accepted the change,
-// whatever the reload gave.
-QCoro::Task<bool> BranchProvider::changeBranches(std::function<QCoro::Task<Branch>()> send) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    QPointer<BranchProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    isLoading_ = true;
-    error_.reset();
-    notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await send();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        error_ = errorTextOf(failure);
-        isLoading_ = false;
+QCoro::Task<WriteOutcome>
+BranchProvider::changeBranches(std::function<QCoro::Task<Branch>(RequestSession)> send) {
+    QCoro::Task<Called<Branch>> sending = call(std::move(send), branchRules);
+    const Called<Branch> sent = co_await std::move(sending);
+    if (sent.ok())
+        co_await fetchBranches();
+    co_return asOneLine(sent.outcome);
+}
+
+QCoro::Task<WriteOutcome> BranchProvider::deleteBranch(qint64 id) {
+    QList<Branch> before;
+    const Called<void> sent = co_await call(
+        [this, id, &before](RequestSession session) {
+            before = branches_;
+            branches_.removeIf([id](const Branch &b) { return b.id == id; });
+            notifyListeners();
+            return service_.deleteBranch(std::move(session), id);
+        },
+        branchRules);
+    if (!sent.ok() && !sent.dropped()) {
+        branches_ = before;
         notifyListeners();
-        co_return false;
     }
-    co_await fetchBranches();
-    if (!self)
-        co_return true;
-    isLoading_ = false;
-    notifyListeners();
-    co_return true;
-}
-
-QCoro::Task<> BranchProvider::deleteBranch(qint64 id) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    QPointer<BranchProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    error_.reset();
-    const QList<Branch> before = branches_;
-    branches_.removeIf([id](const Branch &b) { return b.id == id; });
-    notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await service_.deleteBranch(std::move(token), id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self || self->accountEpoch() != epoch)
-        co_return;
-    error_ = errorTextOf(failure);
-    branches_ = before;
-    notifyListeners();
+    co_return sent.outcome;
 }
 
 bool BranchProvider::clearAccountData() {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "data/account/account_scoped.h"
 #include "data/account/branch.h"
 #include "data/account/branch_service.h"
-
-#include "data/account/account_scoped.h"
+#include "data/write_outcome.h"
 
 #include <functional>
 #include <optional>
 
 // The business's branch list for the branch pages and the branch pickers and filters of the business
-// pages. Its operations never throw: failures end in `error`.
+// pages. Its operations never throw: a read's failure ends in `error`, a write returns its outcome.
 class BranchProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
@@ -17,21 +17,24 @@ public:
 
     const QList<Branch> &branches() const { return branches_; }
     bool isLoading() const { return isLoading_; }
+    // The failure of the read running or last ended; none while a read runs.
     const std::optional<QString> &error() const { return error_; }
-    // The failure of the last read of the list (none once a read succeeds); a failed change sets
-    // `error` only, so that the list pages do not take it for a failed read.
+    // The failure of the last read of the list (none once a read succeeds), kept while the next runs.
     const std::optional<QString> &loadError() const { return loadError_; }
 
     QCoro::Task<> fetchBranches();
-    QCoro::Task<bool> createBranch(Json body);
-    QCoro::Task<bool> updateBranch(qint64 id, Json body);
-    QCoro::Task<> deleteBranch(qint64 id);
+    // A creation or change, then the whole list read again: saved when the service accepted the
+    // change, whatever the read gave. A refusal is told as one line, its field messages in it.
+    QCoro::Task<WriteOutcome> createBranch(Json body);
+    QCoro::Task<WriteOutcome> updateBranch(qint64 id, Json body);
+    // The branch leaves the list at once, and comes back in its place when the service refuses.
+    QCoro::Task<WriteOutcome> deleteBranch(qint64 id);
 
 protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> changeBranches(std::function<QCoro::Task<Branch>()> send);
+    QCoro::Task<WriteOutcome> changeBranches(std::function<QCoro::Task<Branch>(RequestSession)> send);
 
     BranchService service_;
     QList<Branch> branches_;

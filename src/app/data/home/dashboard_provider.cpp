@@ -18,38 +18,35 @@ void DashboardProvider::notifyListeners() {
 }
 
 QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<qint64> branchId) {
-    const std::optional<QString> token = sessionToken();
-    if (disposed_ || !token)
+    if (disposed_)
         co_return;
-    const quint64 number = ++requestNumber_;
-    if (running_)
-        running_->cancel();
+    // A newer read, a change of account or the end of the holder counts the request number up: the
+    // answer of this one is then dropped, and a newer read cancels this one.
     const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
-    running_ = cancellation;
-    if (token != lastToken_ || branchId != lastBranchId_)
-        setData(std::nullopt);
-    lastToken_ = token;
-    lastBranchId_ = branchId;
-    stale_ = false; // a change sent from now on marks it again
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-
-    QPointer<DashboardProvider> self(this);
-    std::optional<Json> reply;
-    bool cancelled = false;
-    try {
-        reply = co_await service_.getDashboardData(token.value_or(QString()), branchId, cancellation);
-    } catch (const ApiRequestCancelled &) {
-        cancelled = true;
-    } catch (...) {
-        // Every other failure ends in the one fixed text below.
-    }
-    if (!self || self->disposed_ || self->requestNumber_ != number)
+    // Named locals: GCC 12 destroys a temporary inside a co_await expression twice.
+    auto work = [this, branchId, cancellation](RequestSession session) {
+        if (running_)
+            running_->cancel();
+        running_ = cancellation;
+        if (session.token != lastToken_ || branchId != lastBranchId_)
+            setData(std::nullopt);
+        lastToken_ = session.token;
+        lastBranchId_ = branchId;
+        stale_ = false; // a change sent from now on marks it again
+        isLoading_ = true;
+        errorMessage_.reset();
+        notifyListeners();
+        return service_.getDashboardData(std::move(session), branchId);
+    };
+    holder_call::Rules rules{.cancellation = cancellation, .generation = &requestNumber_};
+    QCoro::Task<Called<Json>> reading = call(std::move(work), std::move(rules));
+    const Called<Json> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    if (reply)
-        setData(DashboardData::fromJson(*reply));
-    else if (!cancelled) {
+    if (read.value) {
+        setData(DashboardData::fromJson(*read.value));
+    } else {
+        // Every failure ends in the one fixed text.
         setData(std::nullopt);
         errorMessage_ = loadFailedText;
     }
@@ -57,19 +54,20 @@ QCoro::Task<> DashboardProvider::fetchDashboardData(std::optional<qint64> branch
 }
 
 void DashboardProvider::startEarlyRead(std::optional<qint64> branchId) {
-    const std::optional<QString> token = sessionToken();
-    if (disposed_ || !token)
+    if (disposed_)
         return;
-    const bool same = requestNumber_ > 0 && token == lastToken_ && branchId == lastBranchId_;
+    const bool same = requestNumber_ > 0 && lastToken_ && branchId == lastBranchId_;
     if (same && (isLoading_ || dashboardData_))
         return;
+    const quint64 before = requestNumber_;
     fetchDashboardData(branchId); // held by the holder, like every read it runs
-    earlyRead_ = requestNumber_;
+    if (requestNumber_ != before)
+        earlyRead_ = requestNumber_;
 }
 
 bool DashboardProvider::takeEarlyRead(std::optional<qint64> branchId) {
-    const bool taken = earlyRead_ != 0 && earlyRead_ == requestNumber_ && sessionToken() == lastToken_ &&
-                       branchId == lastBranchId_;
+    const bool taken =
+        earlyRead_ != 0 && earlyRead_ == requestNumber_ && lastToken_ && branchId == lastBranchId_;
     earlyRead_ = 0;
     return taken;
 }

@@ -31,8 +31,9 @@ public:
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
     // Token and branch of the newest request (none before the first).
     const std::optional<QString> &requestedToken() const { return lastToken_; }
-    // The newest request was made with the session's present token: its figures are this session's.
-    bool isForSession() const { return lastToken_ == sessionToken(); }
+    // The newest request was made with the session's present token: its figures are this session's. (A
+    // change of session empties the holder, the token of its newest request with it.)
+    bool isForSession() const { return lastToken_.has_value(); }
     std::optional<qint64> requestedBranchId() const { return lastBranchId_; }
     bool isDisposed() const { return disposed_; }
     // The program has sent a change to the service since the figures were last asked for: they may be

@@ -2,39 +2,37 @@
 
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/settings/user_service.h"
+#include "data/write_outcome.h"
 
 #include <QString>
 
 #include <QCoroTask>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
 // The staff writes of the staff form: creating and changing a member of staff and checking a new
-// member's phone by a one-time code. It keeps no staff list, only one busy flag for all operations
-// and the errors of the last failure; no operation throws. The errors belong to the account: a change
-// of the session's user or token empties them, as it does every holder of business data.
+// member's phone by a one-time code. It keeps no staff list: one busy flag for all its calls, the
+// failure of the last read and the last write's failure, which a staff form opened before the next
+// write shows again. No operation throws; a write returns its outcome. All of it belongs to the
+// account: a change of the session's user or token empties it, as it does every holder of business
+// data.
 class UserProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     using AccountScopedHolder::AccountScopedHolder;
 
+    // A read or a write runs.
     bool isLoading() const { return loading_; }
+    // The failure of the last read of the staff list; none once one succeeds.
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
-    // The field errors of the last failure that carried a field-error map (even an empty one), keyed
-    // as the staff body is: the service may blame the sign-in name as "phone", whose messages then
-    // also stand under "username" when that has none.
-    const OptionalJson &fieldErrors() const { return fieldErrors_; }
-    // The last write went out and no answer says how it ended (a server error, a drop, a time-out, an
-    // answer that cannot be read): errorMessage() says so, and the same write repeated carries the
-    // same Idempotency-Key, so that the service applies it once.
-    bool outcomeUnknown() const { return outcomeUnknown_; }
-    // The first message of one field of those errors; empty when it has none.
-    QString fieldMessage(const QString &field) const;
+    // The failure of the last write until the next starts (kind `saved` when there is none). The
+    // service may blame the sign-in name as "phone", whose message then also stands under "username"
+    // when that has none. A write whose outcome is unknown carries the same Idempotency-Key when the
+    // user repeats it, so that the service applies it once.
+    const WriteOutcome &lastFailure() const { return lastFailure_; }
     const UserService &service() const { return service_; }
 
     // One member's full record, read for the staff form (GET "/users/{id}"); the holder's state stays
@@ -46,26 +44,25 @@ public:
     QCoro::Task<UserRead> fetchUser(qint64 id);
     // Reads the staff list again (not kept); a failure leaves its text in errorMessage().
     QCoro::Task<> fetchUsers();
-    // True when the service took the new member; the list is read again either way, and a failed
-    // re-read leaves its text without changing the result.
-    QCoro::Task<bool> createUser(Json body);
-    QCoro::Task<bool> updateUser(qint64 id, Json body);
-    QCoro::Task<bool> sendInlineOtp(QString phone);
-    QCoro::Task<bool> verifyInlineOtp(QString phone, QString code);
+    // A change of the staff is followed by a read of the list, also when its outcome is unknown; a
+    // failed read leaves its text without changing the outcome.
+    QCoro::Task<WriteOutcome> createUser(Json body);
+    QCoro::Task<WriteOutcome> updateUser(qint64 id, Json body);
+    QCoro::Task<WriteOutcome> sendInlineOtp(QString phone);
+    QCoro::Task<WriteOutcome> verifyInlineOtp(QString phone, QString code);
 
 protected:
     bool clearAccountData() override;
 
 private:
     enum class Write { create, update, sendOtp, verifyOtp };
-    QCoro::Task<bool> runWrite(Write write, qint64 id, Json body, QString phone, QString code);
-    void clearErrors();
-    void failed(std::exception_ptr failure);
+    QCoro::Task<WriteOutcome> runWrite(Write write, qint64 id, Json body, QString phone, QString code);
+    // fetchUsers; false when the holder or its account went meanwhile.
+    QCoro::Task<bool> readUsers();
 
     UserService service_;
     bool loading_ = false;
     std::optional<QString> errorMessage_;
-    OptionalJson fieldErrors_;
-    bool outcomeUnknown_ = false;
+    WriteOutcome lastFailure_ = WriteOutcome::saved();
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
 };

@@ -6,9 +6,9 @@
 
 using namespace std::chrono_literals;
 
-QCoro::Task<QList<User>> UserService::getUsers(QString token) {
-    const Json reply =
-        co_await service::get(QStringLiteral("/users"), std::move(token), FormFields(), nullptr, 15s);
+QCoro::Task<QList<User>> UserService::getUsers(RequestSession session) {
+    const Json reply = co_await service::get(QStringLiteral("/users"), std::move(session.token), FormFields(),
+                                             std::move(session.cancellation), 15s);
     if (!reply.is_array())
         throw ReplyShapeError("The staff list is not a list");
     QList<User> users;
@@ -17,9 +17,10 @@ QCoro::Task<QList<User>> UserService::getUsers(QString token) {
     co_return users;
 }
 
-QCoro::Task<User> UserService::getUser(QString token, qint64 id) {
+QCoro::Task<User> UserService::getUser(RequestSession session, qint64 id) {
     QString path = QStringLiteral("/users/%1").arg(id);
-    const Json reply = co_await service::get(std::move(path), std::move(token), FormFields());
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), FormFields(),
+                                             std::move(session.cancellation));
     if (!reply.is_object())
         throw ReplyShapeError("The staff member is not a map");
     if (json::field(reply, "user").is_object())
@@ -29,18 +30,20 @@ QCoro::Task<User> UserService::getUser(QString token, qint64 id) {
     co_return User::fromJson(reply);
 }
 
-QCoro::Task<Json> UserService::createUser(QString token, Json body, QString idempotencyKey) {
+QCoro::Task<Json> UserService::createUser(RequestSession session, Json body, QString idempotencyKey) {
     std::optional<Json> sent = std::move(body);
-    Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(token), std::move(sent),
-                                              std::move(idempotencyKey));
+    Json reply = co_await ApiClient::authPost(QStringLiteral("/users"), std::move(session.token),
+                                              std::move(sent), std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("The new staff member is not a map");
     co_return reply;
 }
 
-QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body, QString idempotencyKey) {
-    const Json reply = co_await ApiClient::authPut(QStringLiteral("/users/%1").arg(id), std::move(token),
-                                                   std::move(body), std::move(idempotencyKey));
+QCoro::Task<User> UserService::updateUser(RequestSession session, qint64 id, Json body,
+                                          QString idempotencyKey) {
+    const Json reply =
+        co_await ApiClient::authPut(QStringLiteral("/users/%1").arg(id), std::move(session.token),
+                                    std::move(body), std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("The changed staff member is not a map");
     if (json::field(reply, "user").is_object())
@@ -50,15 +53,15 @@ QCoro::Task<User> UserService::updateUser(QString token, qint64 id, Json body, Q
     co_return User::fromJson(reply);
 }
 
-QCoro::Task<> UserService::sendInlineOtp(QString token, QString phone, QString idempotencyKey) {
+QCoro::Task<> UserService::sendInlineOtp(RequestSession session, QString phone, QString idempotencyKey) {
     std::optional<Json> body = Json{{"phone", json::toStd(phone)}};
-    (void)co_await ApiClient::authPost(QStringLiteral("/users/send-inline-otp"), std::move(token),
+    (void)co_await ApiClient::authPost(QStringLiteral("/users/send-inline-otp"), std::move(session.token),
                                        std::move(body), std::move(idempotencyKey));
 }
 
-QCoro::Task<> UserService::verifyInlineOtp(QString token, QString phone, QString code,
+QCoro::Task<> UserService::verifyInlineOtp(RequestSession session, QString phone, QString code,
                                            QString idempotencyKey) {
     std::optional<Json> body = Json{{"phone", json::toStd(phone)}, {"otp", json::toStd(code)}};
-    (void)co_await ApiClient::authPost(QStringLiteral("/users/verify-inline-otp"), std::move(token),
+    (void)co_await ApiClient::authPost(QStringLiteral("/users/verify-inline-otp"), std::move(session.token),
                                        std::move(body), std::move(idempotencyKey));
 }

@@ -4,6 +4,7 @@
 #include "core/json_value.h"
 #include "core/localization.h"
 #include "data/account/branch_provider.h"
+#include "data/write_outcome.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
@@ -177,15 +178,12 @@ QCoro::Task<> BranchListScreen::deleteBranch(Branch branch) {
     const bool inSession = sessionOpenFor(this);
     if (!provider || !inSession || !provider->branches().contains(branch))
         co_return;
-    co_await scope_(provider->deleteBranch(branch.id));
     // The outcome is told whenever the page is still open, also when the list has become empty.
-    const BranchProvider *holder = branches_;
-    if (!holder)
-        co_return;
-    if (!holder->error())
+    const WriteOutcome outcome = co_await scope_(provider->deleteBranch(branch.id));
+    if (outcome.isSaved())
         showGlobalSnackBar(QStringLiteral("Laanta si guul leh ayaa loo tirtiray"));
-    else
-        showGlobalSnackBar(withoutExceptionPrefix(*holder->error(), ExceptionPrefix::every), true);
+    else if (outcome.kind != WriteOutcome::Kind::dropped)
+        showGlobalSnackBar(withoutExceptionPrefix(outcome.text, ExceptionPrefix::every), true);
 }
 
 void BranchListScreen::openForm(std::optional<Branch> branch) {
@@ -239,10 +237,7 @@ AddEditBranchScreen::AddEditBranchScreen(std::optional<Branch> branch, QWidget *
     refresh();
 }
 
-bool AddEditBranchScreen::isBusy() const {
-    const BranchProvider *provider = branches_;
-    return form_->isSubmitting() || locating_ || (provider && provider->isLoading());
-}
+bool AddEditBranchScreen::isBusy() const { return form_->isSubmitting() || locating_; }
 
 void AddEditBranchScreen::refresh() {
     const bool busy = isBusy();
@@ -322,7 +317,5 @@ void AddEditBranchScreen::saveForm() {
     const std::optional<qint64> id = branch_ ? std::optional<qint64>(branch_->id) : std::nullopt;
     form_->submit([provider, id,
                    body] { return id ? provider->updateBranch(*id, body) : provider->createBranch(body); },
-                  {.successText = QStringLiteral("Guul ayaa lagu keydiyay"), .failure = [provider] {
-                       return provider->error().value_or(QStringLiteral("Cilad ayaa dhacday"));
-                   }});
+                  {.successText = QStringLiteral("Guul ayaa lagu keydiyay")});
 }

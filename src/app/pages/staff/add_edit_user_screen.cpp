@@ -5,6 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/settings/user_provider.h"
+#include "data/write_outcome.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
@@ -278,18 +279,21 @@ void AddEditUserScreen::refresh() {
                            .loading = isVerifyingOtp_});
     checkCode_->setEnabled(!isVerifyingOtp_);
 
-    const UserProvider *users = users_;
-    if (users) {
-        form_->setFieldErrors(users->fieldErrors());
-        form_->setSaving(users->isLoading());
-        form_->setErrorText(users->errorMessage().value_or(QString()));
-    }
+    form_->setSaving(isSendingOtp_ || isVerifyingOtp_);
+    // The last write's failure, until the next write starts: also on a form opened after it.
+    if (const UserProvider *users = users_)
+        showFailure(users->lastFailure());
     // The save button stays pressable; it is grey until the phone is confirmed.
     if (QWidget *save = page_->submitButton())
         save->setProperty("muted", !phoneVerified_);
     if (QWidget *save = page_->submitButton())
         save->setStyleSheet(
             phoneVerified_ ? QString() : QStringLiteral("background: %1;").arg(kit::css(QColor(Qt::gray))));
+}
+
+void AddEditUserScreen::showFailure(const WriteOutcome &outcome) {
+    form_->setFieldErrors(outcome.fieldErrors);
+    form_->setErrorText(outcome.fieldErrors.isEmpty() ? outcome.text : QString());
 }
 
 void AddEditUserScreen::onPhoneChanged(int dialCode, const QString &localNumber) {
@@ -313,10 +317,10 @@ QCoro::Task<> AddEditUserScreen::sendCode() {
         co_return;
     isSendingOtp_ = true;
     refresh();
-    QCoro::Task<bool> sending = users->sendInlineOtp(fullPhone_);
-    const bool sent = co_await scope_(std::move(sending));
+    QCoro::Task<WriteOutcome> sending = users->sendInlineOtp(fullPhone_);
+    const WriteOutcome sent = co_await scope_(std::move(sending));
     isSendingOtp_ = false;
-    if (sent) {
+    if (sent.isSaved()) {
         otpSent_ = true;
         refresh();
         code_->setFocus(Qt::OtherFocusReason); // where the code is typed next
@@ -324,9 +328,9 @@ QCoro::Task<> AddEditUserScreen::sendCode() {
         co_return;
     }
     refresh();
-    QString message = users->fieldMessage(QStringLiteral("phone"));
+    QString message = sent.fieldErrors.value(QStringLiteral("phone"));
     if (message.isEmpty())
-        message = users->errorMessage().value_or(staffFallbackError);
+        message = sent.fieldErrors.isEmpty() && !sent.text.isEmpty() ? sent.text : staffFallbackError;
     showGlobalSnackBar(message, true);
 }
 
@@ -350,17 +354,18 @@ QCoro::Task<> AddEditUserScreen::checkCode() {
         co_return;
     isVerifyingOtp_ = true;
     refresh();
-    QCoro::Task<bool> checking = users->verifyInlineOtp(fullPhone_, code);
-    const bool verified = co_await scope_(std::move(checking));
+    QCoro::Task<WriteOutcome> checking = users->verifyInlineOtp(fullPhone_, code);
+    const WriteOutcome verified = co_await scope_(std::move(checking));
     isVerifyingOtp_ = false;
-    if (verified) {
+    if (verified.isSaved()) {
         phoneVerified_ = true;
         refresh();
         showGlobalSnackBar(QStringLiteral("Telefoonka waa la xaqiijiyay!"));
         co_return;
     }
     refresh();
-    showGlobalSnackBar(users->errorMessage().value_or(QStringLiteral("Koodhka waa khalad.")), true);
+    const bool told = verified.fieldErrors.isEmpty() && !verified.text.isEmpty();
+    showGlobalSnackBar(told ? verified.text : QStringLiteral("Koodhka waa khalad."), true);
 }
 
 StaffBody AddEditUserScreen::body() const {
@@ -390,13 +395,9 @@ void AddEditUserScreen::saveUser() {
     const Json sent = body().toJson();
     const bool editing = isEditing();
     const qint64 id = editing ? user_->id : 0;
-    form_->submit(
-        [users, sent, editing, id] {
-            return editing ? users->updateUser(id, sent) : users->createUser(sent);
-        },
-        {.successText = editing ? QStringLiteral("Waa la cusbooneysiiyay!")
-                                : QStringLiteral("Si guul leh ayaa loo abuuray!"),
-         .close = true,
-         .failure = [users] { return users ? users->errorMessage().value_or(QString()) : QString(); },
-         .fieldErrors = [users] { return users ? users->fieldErrors() : OptionalJson(); }});
+    form_->submit([users, sent, editing,
+                   id] { return editing ? users->updateUser(id, sent) : users->createUser(sent); },
+                  {.successText = editing ? QStringLiteral("Waa la cusbooneysiiyay!")
+                                          : QStringLiteral("Si guul leh ayaa loo abuuray!"),
+                   .close = true});
 }

@@ -19,6 +19,7 @@ class FormPage;
 class PhoneInput;
 class QLineEdit;
 class UserProvider;
+struct WriteOutcome;
 
 // The owner's staff form: a new member of staff, whose phone (the sign-in name) is confirmed by a
 // one-time code sent to it before the record can be saved, or an existing member (confirmed already,
@@ -69,6 +70,8 @@ private:
     void saveUser();
     void refresh();
     void fillBranches();
+    // A staff write's failure on the form: the field messages under their fields, else its line.
+    void showFailure(const WriteOutcome &outcome);
 
     std::optional<User> user_;
     Watched<UserProvider> users_;
