@@ -23,7 +23,8 @@ QCoro::Task<Json> sendName(RequestSession session, QString name) {
                        {"Accept", "application/json"}};
     request.body = json::dump(Json{{"full_name", json::toStd(name)}});
     request.timeout = CustomerProfile::timeout;
-    const HttpReply reply = co_await sendHttp(std::move(request));
+    QCoro::Task<HttpReply> sending = sendHttp(std::move(request));
+    const HttpReply reply = co_await std::move(sending);
     const std::optional<Json> answer = reply.status == 200 ? json::parse(reply.body) : std::nullopt;
     if (!answer || !json::field(*answer, "user").is_object())
         throw std::runtime_error("the name change was not taken");
@@ -37,9 +38,11 @@ QCoro::Task<WriteOutcome> CustomerProfile::updateName(QPointer<AuthProvider> aut
     if (trimmed.isEmpty() || !auth)
         co_return WriteOutcome::failed(failedText);
     const QString identity = auth->sessionIdentity();
-    const Called<Json> sent = co_await holder_call::run(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<Json>> sentTask = holder_call::run(
         auth.data(), auth->token(), [auth, identity] { return auth->sessionIdentity() == identity; },
         [trimmed](RequestSession session) { return sendName(std::move(session), trimmed); }, {});
+    const Called<Json> sent = co_await std::move(sentTask);
     if (!sent.ok() || !auth)
         co_return WriteOutcome::failed(failedText);
     auth->updateUser(*sent.value);

@@ -63,9 +63,11 @@ QCoro::Task<std::optional<QString>> ShopMarketItems::reload() {
     loading_ = true;
     notifyListeners();
     // Without a session the list stays loading until a session reads it.
-    Called<QList<MarketItem>> read =
-        co_await call([this](RequestSession session) { return service_.getMyItems(std::move(session)); },
-                      {.prefix = ExceptionPrefix::kept, .generation = &generation_});
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<QList<MarketItem>>> reading =
+        call([this](RequestSession session) { return service_.getMyItems(std::move(session)); },
+             {.prefix = ExceptionPrefix::kept, .generation = &generation_});
+    Called<QList<MarketItem>> read = co_await std::move(reading);
     if (read.dropped())
         co_return std::nullopt; // no session, a newer read, or another account owns the list now
     if (read.value)
@@ -91,13 +93,15 @@ QString writeAction(const QString &kind, const FormFields &fields, const QString
 QCoro::Task<WriteOutcome> ShopMarketItems::deleteItem(qint64 id) {
     const std::shared_ptr<ActionKeys> keys = keys_;
     MarketplaceService service = service_;
-    const Called<void> sent = co_await call(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<void>> sentTask = call(
         [=](RequestSession session) {
             return sendAction<void>(keys, QStringLiteral("delete|%1").arg(id), [=](QString key) mutable {
                 return service.deleteMarketItem(session, id, std::move(key));
             });
         },
         {.prefix = ExceptionPrefix::kept, .unknownText = ApiClient::outcomeUnknownText});
+    const Called<void> sent = co_await std::move(sentTask);
     co_return sent.outcome;
 }
 

@@ -63,7 +63,8 @@ QCoro::Task<> TailorProfile::loadMoreItems() { return items_.loadMore(); }
 
 QCoro::Task<> TailorProfile::loadReviews() {
     bool asked = false;
-    Called<TailorReviews> read = co_await call(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<TailorReviews>> readTask = call(
         [this, &asked](RequestSession session) {
             asked = true;
             reviewsLoading_ = true;
@@ -72,6 +73,7 @@ QCoro::Task<> TailorProfile::loadReviews() {
             return service_.getTailorReviews(std::move(session), businessId_);
         },
         {.generation = &reviewsRead_});
+    Called<TailorReviews> read = co_await std::move(readTask);
     if (!asked) { // signed out: nothing to read
         reviewsLoading_ = false;
         notifyListeners();
@@ -99,11 +101,13 @@ QCoro::Task<WriteOutcome> TailorProfile::submitReview(int rating, QString commen
     MarketplaceService service = service_;
     const qint64 business = businessId_;
     const QString action = QStringLiteral("review|%1|%2|%3").arg(business).arg(rating).arg(comment);
-    const Called<Json> sent = co_await call([=](RequestSession session) {
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<Json>> sentTask = call([=](RequestSession session) {
         return sendAction<Json>(keys, action, [=](QString key) mutable {
             return service.submitReview(session, business, rating, comment, std::move(key));
         });
     });
+    const Called<Json> sent = co_await std::move(sentTask);
     co_return sent.outcome;
 }
 

@@ -19,7 +19,8 @@ bool FinanceReportProvider::clearAccountData() {
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
                                              QString startDate, QString endDate) {
-    Called<Json> sent = co_await call(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<Json>> sentTask = call(
         [this, accountId, branchId, startDate, endDate](RequestSession session) {
             errorMessage_.reset();
             accountStatement_.reset();
@@ -27,6 +28,7 @@ FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qin
             return service_.getAccountStatement(accountId, branchId, startDate, endDate, std::move(session));
         },
         {.cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
     if (sent.dropped())
         co_return std::nullopt;
     if (sent.value) {
@@ -42,13 +44,15 @@ FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qin
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
                                              QString endDate) {
-    Called<Json> sent = co_await call(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<Json>> sentTask = call(
         [this, branchId, startDate, endDate](RequestSession session) {
             errorMessage_.reset();
             notifyListeners();
             return service_.getWithdrawalReport(branchId, startDate, endDate, std::move(session));
         },
         {.cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
     if (sent.dropped())
         co_return std::nullopt;
     if (sent.value) {

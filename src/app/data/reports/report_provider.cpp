@@ -71,7 +71,8 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::run(std::function<QCoro::Tas
                                                         ExceptionPrefix prefix) {
     Loaded loaded;
     // The flag and the error change only when the request goes out (there is a session).
-    Called<Json> sent = co_await call(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Called<Json>> sentTask = call(
         [this, &loaded, read = std::move(read)](RequestSession session) {
             loaded.started = true;
             isLoading_ = true;
@@ -80,6 +81,7 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::run(std::function<QCoro::Tas
             return read(std::move(session));
         },
         {.prefix = prefix, .cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
     if (sent.dropped()) {
         loaded.ownerGone = loaded.started;
         co_return loaded;
@@ -94,10 +96,11 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::run(std::function<QCoro::Tas
 QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Read read, std::optional<ReportRange> range,
                                                          bool allBranches, std::optional<qint64> branchId) {
     const ReportService::Filter filter = reportFilterOf(range, branchOf(branchId, allBranches));
-    Loaded loaded =
-        co_await run([this, read = std::move(read),
-                      filter](RequestSession session) { return read(service_, std::move(session), filter); },
-                     ExceptionPrefix::everyWithAuth);
+    auto send = [this, read = std::move(read), filter](RequestSession session) {
+        return read(service_, std::move(session), filter);
+    };
+    QCoro::Task<Loaded> loading = run(std::move(send), ExceptionPrefix::everyWithAuth);
+    Loaded loaded = co_await std::move(loading);
     if (!loaded.started) {
         errorMessage_ = noTokenText;
         notifyListeners();
@@ -177,11 +180,13 @@ ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> bra
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId,
                                                                          QString startDate, QString endDate) {
-    const Loaded loaded = co_await run(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Loaded> loadedTask = run(
         [this, branchId, startDate, endDate](RequestSession session) {
             return service_.getDailyStatement(branchId, startDate, endDate, std::move(session));
         },
         ExceptionPrefix::kept);
+    const Loaded loaded = co_await std::move(loadedTask);
     if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
     if (loaded.answer)
@@ -198,11 +203,13 @@ QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std:
                                                                             QString endDate,
                                                                             bool allBranches) {
     const std::optional<qint64> branch = branchOf(branchId, allBranches);
-    const Loaded loaded = co_await run(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Loaded> loadedTask = run(
         [this, branch, startDate, endDate](RequestSession session) {
             return service_.getFixedSalaryReport(std::move(session), branch, startDate, endDate);
         },
         ExceptionPrefix::everyWithAuth);
+    const Loaded loaded = co_await std::move(loadedTask);
     if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
     if (loaded.answer)
@@ -216,11 +223,13 @@ QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std:
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range,
                                                                          QString search) {
     const ReportService::Filter filter = reportFilterOf(range, selectedBranch());
-    const Loaded loaded = co_await run(
+    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<Loaded> loadedTask = run(
         [this, filter, search](RequestSession session) {
             return service_.getInventoryUsage(std::move(session), filter, search);
         },
         ExceptionPrefix::everyWithAuth);
+    const Loaded loaded = co_await std::move(loadedTask);
     if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
     if (loaded.answer)

@@ -197,7 +197,8 @@ QCoro::Task<> TailorItemsListScreen::deleteItem(qint64 id) {
     if (!co_await scope_(std::move(asked)))
         co_return;
     followSession();
-    const WriteOutcome deleted = co_await scope_(items_.deleteItem(id));
+    QCoro::Task<WriteOutcome> deleting = items_.deleteItem(id);
+    const WriteOutcome deleted = co_await scope_(std::move(deleting));
     if (deleted.kind == WriteOutcome::Kind::dropped)
         co_return; // no session: nothing was sent
     if (deleted.isSaved() || deleted.kind == WriteOutcome::Kind::unknown) {
