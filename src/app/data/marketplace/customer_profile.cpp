@@ -38,7 +38,6 @@ QCoro::Task<WriteOutcome> CustomerProfile::updateName(QPointer<AuthProvider> aut
     if (trimmed.isEmpty() || !auth)
         co_return WriteOutcome::failed(failedText);
     const QString identity = auth->sessionIdentity();
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<Json>> sentTask = holder_call::run(
         auth.data(), auth->token(), [auth, identity] { return auth->sessionIdentity() == identity; },
         [trimmed](RequestSession session) { return sendName(std::move(session), trimmed); }, {});

@@ -63,7 +63,6 @@ QCoro::Task<std::optional<QString>> ShopMarketItems::reload() {
     loading_ = true;
     notifyListeners();
     // Without a session the list stays loading until a session reads it.
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<QList<MarketItem>>> reading =
         call([this](RequestSession session) { return service_.getMyItems(std::move(session)); },
              {.prefix = ExceptionPrefix::kept, .generation = &generation_});
@@ -93,7 +92,6 @@ QString writeAction(const QString &kind, const FormFields &fields, const QString
 QCoro::Task<WriteOutcome> ShopMarketItems::deleteItem(qint64 id) {
     const std::shared_ptr<ActionKeys> keys = keys_;
     MarketplaceService service = service_;
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<void>> sentTask = call(
         [=](RequestSession session) {
             return sendAction<void>(keys, QStringLiteral("delete|%1").arg(id), [=](QString key) mutable {

@@ -63,7 +63,6 @@ QCoro::Task<> TailorProfile::loadMoreItems() { return items_.loadMore(); }
 
 QCoro::Task<> TailorProfile::loadReviews() {
     bool asked = false;
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<TailorReviews>> readTask = call(
         [this, &asked](RequestSession session) {
             asked = true;
@@ -101,7 +100,6 @@ QCoro::Task<WriteOutcome> TailorProfile::submitReview(int rating, QString commen
     MarketplaceService service = service_;
     const qint64 business = businessId_;
     const QString action = QStringLiteral("review|%1|%2|%3").arg(business).arg(rating).arg(comment);
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<Json>> sentTask = call([=](RequestSession session) {
         return sendAction<Json>(keys, action, [=](QString key) mutable {
             return service.submitReview(session, business, rating, comment, std::move(key));

@@ -19,7 +19,6 @@ bool FinanceReportProvider::clearAccountData() {
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
                                              QString startDate, QString endDate) {
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<Json>> sentTask = call(
         [this, accountId, branchId, startDate, endDate](RequestSession session) {
             errorMessage_.reset();
@@ -44,7 +43,6 @@ FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qin
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
                                              QString endDate) {
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<Json>> sentTask = call(
         [this, branchId, startDate, endDate](RequestSession session) {
             errorMessage_.reset();

@@ -71,7 +71,6 @@ QCoro::Task<ReportProvider::Loaded> ReportProvider::run(std::function<QCoro::Tas
                                                         ExceptionPrefix prefix) {
     Loaded loaded;
     // The flag and the error change only when the request goes out (there is a session).
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Called<Json>> sentTask = call(
         [this, &loaded, read = std::move(read)](RequestSession session) {
             loaded.started = true;
@@ -180,7 +179,6 @@ ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> bra
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId,
                                                                          QString startDate, QString endDate) {
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Loaded> loadedTask = run(
         [this, branchId, startDate, endDate](RequestSession session) {
             return service_.getDailyStatement(branchId, startDate, endDate, std::move(session));
@@ -203,7 +201,6 @@ QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std:
                                                                             QString endDate,
                                                                             bool allBranches) {
     const std::optional<qint64> branch = branchOf(branchId, allBranches);
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Loaded> loadedTask = run(
         [this, branch, startDate, endDate](RequestSession session) {
             return service_.getFixedSalaryReport(std::move(session), branch, startDate, endDate);
@@ -223,7 +220,6 @@ QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std:
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range,
                                                                          QString search) {
     const ReportService::Filter filter = reportFilterOf(range, selectedBranch());
-    // A named task: GCC 12 destroys the temporaries of a co_await expression twice.
     QCoro::Task<Loaded> loadedTask = run(
         [this, filter, search](RequestSession session) {
             return service_.getInventoryUsage(std::move(session), filter, search);

@@ -2,11 +2,9 @@
 
 #include "core/localization.h"
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/app_button.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
