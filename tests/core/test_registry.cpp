@@ -135,7 +135,7 @@ private slots:
         registerStateHolders(registry, &gate);
         AuthProvider *auth = registry.read<AuthProvider>();
         QPointer<ReportProvider> first = registry.read<ReportProvider>();
-        QCOMPARE(first->auth(), auth);
+        QCOMPARE(first->session(), auth);
         auth->updateUser(testing::ownerRecord());
         auth->updateUser(testing::ownerRecord(8)); // two notices in one turn: one rebuild
         QTRY_VERIFY(!first);
@@ -145,8 +145,11 @@ private slots:
         QCOMPARE(registry.read<ReportProvider>(), second.data());
 
         // The branch list belongs to the session too (holders read only with a signed-in token).
-        fixture.service.on("POST", "/login", fake::Response::json(200, fake::Json{{"access_token", "tok-new"}, {"user", testing::ownerRecord()}}));
-        fixture.service.on("GET", "/branches", fake::Response::json(200, fake::Json::array({testing::branchRecord(1, "A")})));
+        fixture.service.on("POST", "/login",
+                           fake::Response::json(200, fake::Json{{"access_token", "tok-new"},
+                                                                {"user", testing::ownerRecord()}}));
+        fixture.service.on("GET", "/branches",
+                           fake::Response::json(200, fake::Json::array({testing::branchRecord(1, "A")})));
         QCoro::waitFor(auth->login("252611234567", "pw"));
         BranchProvider *branches = registry.read<BranchProvider>();
         QCoro::waitFor(branches->fetchBranches());

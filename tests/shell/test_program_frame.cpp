@@ -39,6 +39,7 @@
 #include "shell/wrapper.h"
 #include "test_main.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -379,9 +380,7 @@ private slots:
         QTRY_VERIFY(!window->findChild<QPushButton *>(QStringLiteral("laterButton")));
 
         Navigator *content = home->contentNavigator();
-        QWidget *card =
-            AppDialog::confirmCard(QStringLiteral("Dalabka Waa La Keydiyay!"), QStringLiteral("."),
-                                   QStringLiteral("Haa"), QStringLiteral("Maya"), [](bool) {});
+        QWidget *card = new DialogFrame({.title = QStringLiteral("Dalabka Waa La Keydiyay!")});
         DialogSettings settings;
         settings.barrierDismissible = false;
         content->showDialog(card, settings);

@@ -41,4 +41,16 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
     return WriteOutcome::failed(text);
 }
 
+std::optional<int> statusOf(std::exception_ptr failure) {
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &error) {
+        return error.statusCode;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 } // namespace holder_call

@@ -54,6 +54,9 @@ struct Rules {
 // Sorts a caught failure into an outcome by the rules above.
 WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules = {});
 
+// The HTTP status the service answered a failed request with; none for a failure without one.
+std::optional<int> statusOf(std::exception_ptr failure);
+
 } // namespace holder_call
 
 // The result of a holder's call: the value read or sent back when it was saved, its outcome, and the

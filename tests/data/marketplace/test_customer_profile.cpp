@@ -24,7 +24,8 @@ class TestCustomerProfile : public QObject {
                auth->isSignedIn();
     }
     bool updateName(const QString &name) {
-        return testing::run(CustomerProfile::updateName(auth.get(), name)).value.value_or(false);
+        const auto sent = testing::run(CustomerProfile::updateName(auth.get(), name));
+        return sent.value && sent.value->isSaved();
     }
 
 private slots:

@@ -72,7 +72,7 @@ private slots:
         QFETCH(QByteArray, query);
         service().on("GET", "/market/top-tailors", Response::json(200, marketEmptyPage()));
         MarketplaceService market;
-        QVERIFY(testing::run(market.getTopTailors("tok", gender, page)).value);
+        QVERIFY(testing::run(market.getTopTailors(QStringLiteral("tok"), gender, page)).value);
         const fake::Request &request = service().last();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.path, QStringLiteral("/market/top-tailors"));
@@ -90,23 +90,23 @@ private slots:
         service().on("GET", "/businesses/12/reviews", Response::json(200, Json::object()));
         MarketplaceService market;
 
-        QVERIFY(testing::run(market.getItems("t", 1)).value);
+        QVERIFY(testing::run(market.getItems(QStringLiteral("t"), 1)).value);
         QCOMPARE(service().last().rawQuery, QByteArray("page=1"));
-        QVERIFY(testing::run(market.getItems("t", 2, 7)).value);
+        QVERIFY(testing::run(market.getItems(QStringLiteral("t"), 2, 7)).value);
         QCOMPARE(service().last().rawQuery, QByteArray("page=2&category_id=7"));
         QCOMPARE(service().last().query.queryItemValue("category_id"), QStringLiteral("7"));
 
-        QVERIFY(testing::run(market.getTailorItems("t", 12, 1)).value);
+        QVERIFY(testing::run(market.getTailorItems(QStringLiteral("t"), 12, 1)).value);
         QCOMPARE(service().last().path, QStringLiteral("/market/tailors/12/items"));
         QCOMPARE(service().last().rawQuery, QByteArray("page=1"));
 
-        const auto categories = testing::run(market.getCategories("t"));
+        const auto categories = testing::run(market.getCategories(QStringLiteral("t")));
         QVERIFY(categories.value);
         QCOMPARE(categories.value->size(), 1);
         QCOMPARE(categories.value->constFirst().id, std::optional<qint64>(7));
         QCOMPARE(categories.value->constFirst().name, QStringLiteral("Dirac"));
-        QVERIFY(testing::run(market.getMyItems("t")).value);
-        QVERIFY(testing::run(market.getTailorReviews("t", 12)).value);
+        QVERIFY(testing::run(market.getMyItems(QStringLiteral("t"))).value);
+        QVERIFY(testing::run(market.getTailorReviews(QStringLiteral("t"), 12)).value);
         QCOMPARE(service().last().path, QStringLiteral("/businesses/12/reviews"));
         QCOMPARE(service().requests().size(), 6);
         for (const fake::Request &request : service().requests())
@@ -122,7 +122,7 @@ private slots:
     void tailorItemsRefuseABusinessIdOfZeroOrLess() {
         QFETCH(qint64, businessId);
         MarketplaceService market;
-        const auto outcome = testing::run(market.getTailorItems("t", businessId, 1));
+        const auto outcome = testing::run(market.getTailorItems(QStringLiteral("t"), businessId, 1));
         const auto error = outcome.errorAs<MarketArgumentError>();
         QVERIFY(error);
         QCOMPARE(error->name, QStringLiteral("businessId"));
@@ -137,11 +137,11 @@ private slots:
         service().on("GET", "/market/items", Response::json(200, Json::array()));
         service().on("GET", "/market/top-tailors", Response::json(200, Json::object()));
         MarketplaceService market;
-        QVERIFY(testing::run(market.getCategories("t")).errorAs<ReplyShapeError>());
-        QVERIFY(testing::run(market.getMyItems("t")).errorAs<ReplyShapeError>());
-        QVERIFY(testing::run(market.getItems("t", 1)).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(market.getCategories(QStringLiteral("t"))).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(market.getMyItems(QStringLiteral("t"))).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(market.getItems(QStringLiteral("t"), 1)).errorAs<ReplyShapeError>());
         // A page without "data" has no rows.
-        const auto tailors = testing::run(market.getTopTailors("t", "all", 1));
+        const auto tailors = testing::run(market.getTopTailors(QStringLiteral("t"), "all", 1));
         QVERIFY(tailors.value);
         QVERIFY(tailors.value->items.isEmpty());
     }
@@ -155,7 +155,7 @@ private slots:
         service().on("POST", "/market/items/41", Response::json(200, Json{{"message", "La beddelay"}}));
         MarketplaceService market;
 
-        const auto bare = testing::run(market.uploadMarketItem("t", marketItemFields(), {}));
+        const auto bare = testing::run(market.uploadMarketItem(QStringLiteral("t"), marketItemFields(), {}));
         QVERIFY(bare.value);
         QCOMPARE(textAt(*bare.value, "message"), QStringLiteral("La gudbiyay"));
         const fake::Request &plain = service().last();
@@ -164,7 +164,8 @@ private slots:
             QVERIFY(!part.isFile());
         QCOMPARE(QString::fromUtf8(plain.part("price")->data), QStringLiteral("12.50"));
 
-        QVERIFY(testing::run(market.uploadMarketItem("t", marketItemFields(), pictures)).value);
+        QVERIFY(
+            testing::run(market.uploadMarketItem(QStringLiteral("t"), marketItemFields(), pictures)).value);
         const fake::Request upload = service().last();
         QStringList files;
         for (const fake::Part &part : upload.parts)
@@ -174,7 +175,9 @@ private slots:
         QCOMPARE(upload.part("images[1]")->data, QByteArray("picture a.jpg"));
         QCOMPARE(QString::fromUtf8(upload.part("title")->data), QStringLiteral("Khamiis"));
 
-        QVERIFY(testing::run(market.updateMarketItem("t", 41, marketItemFields(), pictures.mid(0, 1))).value);
+        QVERIFY(testing::run(
+                    market.updateMarketItem(QStringLiteral("t"), 41, marketItemFields(), pictures.mid(0, 1)))
+                    .value);
         const fake::Request &change = service().last();
         QCOMPARE(change.method, QByteArray("POST"));
         QCOMPARE(change.path, QStringLiteral("/market/items/41"));
@@ -186,7 +189,7 @@ private slots:
     void deleteTakesTheEmptyAnswerAsSuccess() {
         service().on("DELETE", "/market/items/41", Response::empty(204));
         MarketplaceService market;
-        QVERIFY(testing::run(market.deleteMarketItem("t", 41)).value);
+        QVERIFY(testing::run(market.deleteMarketItem(QStringLiteral("t"), 41)).value);
         QCOMPARE(service().last().method, QByteArray("DELETE"));
         QCOMPARE(service().last().path, QStringLiteral("/market/items/41"));
     }
@@ -196,7 +199,7 @@ private slots:
         service().on("POST", "/businesses/12/reviews", Response::json(201, Json{{"message", "Mahadsanid"}}));
         MarketplaceService market;
         const QString comment = QStringLiteral("  Aad u fiican \U0001F44D\n");
-        QVERIFY(testing::run(market.submitReview("t", 12, 4, comment)).value);
+        QVERIFY(testing::run(market.submitReview(QStringLiteral("t"), 12, 4, comment)).value);
         const Json body = service().last().json();
         QVERIFY(body["rating"].is_number_integer());
         QCOMPARE(body["rating"].get<int>(), 4);

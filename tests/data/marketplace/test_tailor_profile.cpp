@@ -189,7 +189,8 @@ private slots:
         QVERIFY(!signedOut->isLoadingReviews());
         QVERIFY(!signedOut->reviewsError());
         QCOMPARE(signedOut->itemList().error(), std::optional<QString>(TailorProfile::loadFailedText));
-        QVERIFY(!testing::run(signedOut->submitReview(5, QString())).value.value_or(true));
+        QCOMPARE(testing::run(signedOut->submitReview(5, QString())).value->kind,
+                 WriteOutcome::Kind::dropped);
         QCOMPARE(static_cast<int>(service().requests().size()), signedOutBefore);
     }
 
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(profile->totalReviews(), 1);
         QCOMPARE(profile->averageRating(), 3.0);
         const auto sent = testing::run(profile->submitReview(5, QString()));
-        QVERIFY(sent.value.value_or(false));
+        QVERIFY(sent.value && sent.value->isSaved());
         const fake::Request &post = service().last();
         QCOMPARE(post.method, QByteArray("POST"));
         QCOMPARE(post.path, QStringLiteral("/businesses/22/reviews"));
@@ -250,9 +251,8 @@ private slots:
         QVERIFY(profile->reviews().first().comment);
 
         const auto again = testing::run(profile->submitReview(1, QStringLiteral("  mar kale ")));
-        const auto refused = again.errorAs<AuthException>();
-        QVERIFY(refused);
-        QCOMPARE(refused->statusCode, std::optional<int>(422));
+        QVERIFY(again.value);
+        QCOMPARE(again.value->kind, WriteOutcome::Kind::refused);
         QVERIFY(service().last().json() == Json({{"rating", 1}, {"comment", "  mar kale "}}));
         QVERIFY(testing::run(profile->loadReviews()).value);
         QCOMPARE(profile->totalReviews(), 2);

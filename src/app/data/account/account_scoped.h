@@ -38,6 +38,12 @@ public:
     // The session's current branch: the one chosen for the owner, the user's own for other roles.
     std::optional<qint64> selectedBranch() const;
 
+    // The session for a read that a paged list runs itself (the list keeps its generations and tells
+    // its failures): the token (empty without one) and the list's cancellation.
+    RequestSession listSession(std::shared_ptr<ApiCancellation> cancellation = {}) const {
+        return RequestSession(requestToken(), std::move(cancellation));
+    }
+
     // Counts up on every change of account.
     quint64 accountEpoch() const { return epoch_; }
 

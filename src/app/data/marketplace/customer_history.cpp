@@ -137,18 +137,17 @@ CustomerPaymentsPage CustomerHistoryService::readPayments(const Json &answer, in
     return read;
 }
 
-QCoro::Task<Page<CustomerOrder>> CustomerHistoryService::orders(QString token, int page) {
+QCoro::Task<Page<CustomerOrder>> CustomerHistoryService::orders(RequestSession session, int page) {
     FormFields query = customerHistoryQuery(page);
     const Json answer =
-        co_await service::get(QStringLiteral("/customer/orders"), std::move(token), std::move(query));
+        co_await service::get(QStringLiteral("/customer/orders"), std::move(session.token), std::move(query));
     co_return readOrders(answer, page);
 }
 
-QCoro::Task<CustomerPaymentsPage>
-CustomerHistoryService::payments(QString token, int page, std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<CustomerPaymentsPage> CustomerHistoryService::payments(RequestSession session, int page) {
     FormFields query = customerHistoryQuery(page);
-    const Json answer = co_await service::get(QStringLiteral("/customer/payments"), std::move(token),
-                                              std::move(query), std::move(cancellation));
+    const Json answer = co_await service::get(QStringLiteral("/customer/payments"), std::move(session.token),
+                                              std::move(query), std::move(session.cancellation));
     co_return readPayments(answer, page);
 }
 
@@ -171,7 +170,7 @@ CustomerOrderHistory::~CustomerOrderHistory() { dispose(); }
 void CustomerOrderHistory::dispose() { list_.dispose(); }
 
 QCoro::Task<> CustomerOrderHistory::reload() {
-    if (requestToken().isEmpty()) {
+    if (listSession().isEmpty()) {
         list_.cancel();
         notifyListeners();
         return finishedTask();
@@ -180,14 +179,13 @@ QCoro::Task<> CustomerOrderHistory::reload() {
 }
 
 QCoro::Task<> CustomerOrderHistory::loadMore() {
-    if (requestToken().isEmpty())
+    if (listSession().isEmpty())
         return reload();
     return list_.loadMore();
 }
 
 QCoro::Task<Page<CustomerOrder>> CustomerOrderHistory::readPage(int page) {
-    QString token = requestToken();
-    co_return co_await service_.orders(std::move(token), page);
+    co_return co_await service_.orders(listSession(), page);
 }
 
 bool CustomerOrderHistory::clearAccountData() { return list_.clear(); }
@@ -206,13 +204,7 @@ CustomerPaymentHistory::CustomerPaymentHistory(QObject *parent)
     list_.setKeyOf([](const CustomerPayment &payment) { return payment.id.identity(); });
     list_.setKeyless([](const CustomerPayment &payment) { return payment.id.isNull(); });
     list_.describeFailuresWith([this](std::exception_ptr failure) {
-        errorStatus_.reset();
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &e) {
-            errorStatus_ = e.statusCode;
-        } catch (...) {
-        }
+        errorStatus_ = holder_call::statusOf(failure);
         return failedText;
     });
     list_.setOnPageApplied([this](const Page<CustomerPayment> &page, bool) {
@@ -233,11 +225,10 @@ QCoro::Task<> CustomerPaymentHistory::loadMore() { return list_.loadMore(); }
 
 QCoro::Task<Page<CustomerPayment>>
 CustomerPaymentHistory::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
-    QString token = requestToken();
-    if (token.isEmpty())
+    RequestSession session = listSession(std::move(cancellation));
+    if (session.isEmpty())
         throw std::runtime_error("Not authenticated");
-    const CustomerPaymentsPage read =
-        co_await service_.payments(std::move(token), page, std::move(cancellation));
+    const CustomerPaymentsPage read = co_await service_.payments(std::move(session), page);
     co_return read.payments;
 }
 

@@ -80,13 +80,12 @@ public:
     // GET "/customer/orders" with "paginate", "page" and "per_page", without a cancellation. A map
     // answer gives its "data" and its "last_page" (the page asked when missing); any other answer is
     // the list itself, with no further page. ReplyShapeError when the orders are no list.
-    QCoro::Task<Page<CustomerOrder>> orders(QString token, int page);
-    // GET "/customer/payments" with the same query and `cancellation`. The answer must be a map with
+    QCoro::Task<Page<CustomerOrder>> orders(RequestSession session, int page);
+    // GET "/customer/payments" with the same query, cancelled by the session. The answer must be a map with
     // "payments": a list (no further page) or a map whose "data" is a list, its "last_page" read from
     // its text (the page asked when that is no whole number); ReplyShapeError otherwise. "balances" is
     // a list or a map of balances (in the map's order); anything else is none.
-    QCoro::Task<CustomerPaymentsPage> payments(QString token, int page,
-                                               std::shared_ptr<ApiCancellation> cancellation);
+    QCoro::Task<CustomerPaymentsPage> payments(RequestSession session, int page);
 
     static Page<CustomerOrder> readOrders(const Json &answer, int page);
     static CustomerPaymentsPage readPayments(const Json &answer, int page);

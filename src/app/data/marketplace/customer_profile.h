@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/write_outcome.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -17,10 +19,11 @@ class AuthProvider;
 class CustomerProfile {
 public:
     static constexpr std::chrono::milliseconds timeout{20000};
+    static const QString failedText; // "Cilad ayaa dhacday! Isku day mar kale."
 
-    // Sends the name, trimmed. true when the service answered 200 with a "user" map, which then
-    // replaces the session's user record; false for every failure (no token, a transport failure, any
-    // other status, an answer without a "user" map) and when the session changed hands meanwhile,
-    // the user record then left as it is. A blank name sends nothing and gives false.
-    static QCoro::Task<bool> updateName(QPointer<AuthProvider> auth, QString name);
+    // Sends the name, trimmed. Saved when the service answered 200 with a "user" map, which then
+    // replaces the session's user record; failed with `failedText` for every failure (no token, a
+    // transport failure, any other status, an answer without a "user" map) and when the session
+    // changed hands meanwhile, the user record then left as it is. A blank name sends nothing and fails.
+    static QCoro::Task<WriteOutcome> updateName(QPointer<AuthProvider> auth, QString name);
 };

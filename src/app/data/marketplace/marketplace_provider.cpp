@@ -21,36 +21,6 @@ const QString MarketplaceProvider::favoritesKeyPrefix = prefkeys::marketFavorite
 
 namespace {
 
-// A read's value or its failure, so that several reads started together are all waited for.
-template <typename T>
-struct Settled {
-    std::optional<T> value;
-    std::exception_ptr failure;
-};
-
-template <typename T>
-QCoro::Task<Settled<T>> settle(QCoro::Task<T> task) {
-    Settled<T> settled;
-    try {
-        settled.value.emplace(co_await std::move(task));
-    } catch (...) {
-        settled.failure = std::current_exception();
-    }
-    co_return settled;
-}
-
-bool isCancellation(const std::exception_ptr &failure) {
-    if (!failure)
-        return false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiRequestCancelled &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The tailors' page as the first page is read: a "total" that is there but is no number fails it.
 QCoro::Task<Page<TopTailor>> checkedTailorPage(QCoro::Task<Page<TopTailor>> read, int page) {
     Page<TopTailor> answer = co_await std::move(read);
@@ -65,16 +35,16 @@ QString marketRowKey(const MarketId &id) { return id.identity(); }
 } // namespace
 
 MarketplaceProvider::MarketplaceProvider(QObject *parent)
-    : AccountScopedHolder(parent), items_(
-                                       [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-                                           return service_.getItems(sessionToken().value_or(QString()), page,
-                                                                    std::nullopt, std::move(cancellation));
-                                       },
-                                       [](const MarketItem &row) { return row.id.integer().value_or(0); }),
+    : AccountScopedHolder(parent),
+      items_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              return service_.getItems(listSession(std::move(cancellation)), page);
+          },
+          [](const MarketItem &row) { return row.id.integer().value_or(0); }),
       tailors_(
           [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-              QCoro::Task<Page<TopTailor>> read = service_.getTopTailors(
-                  sessionToken().value_or(QString()), selectedGender_, page, std::move(cancellation));
+              QCoro::Task<Page<TopTailor>> read =
+                  service_.getTopTailors(listSession(std::move(cancellation)), selectedGender_, page);
               return checkedTailorPage(std::move(read), page);
           },
           [](const TopTailor &row) { return row.id.integer().value_or(0); }) {
@@ -108,41 +78,51 @@ void MarketplaceProvider::takeListError(const PagedListBase &list) {
 QCoro::Task<> MarketplaceProvider::fetchMarketplaceData() {
     if (disposed_)
         co_return;
-    const QPointer<MarketplaceProvider> self(this);
     const PagedList<MarketItem>::FreshLoad itemsLoad = items_.startFresh();
     const PagedList<TopTailor>::FreshLoad tailorsLoad = tailors_.startFresh();
     const QString gender = selectedGender_;
-    const QString token = sessionToken().value_or(QString());
     loading_ = true;
     error_.reset();
     notifyListeners();
 
     // The three reads go out together; each is waited for, whatever became of the others.
-    QCoro::Task<Settled<QList<MarketCategory>>> categoriesRead =
-        settle(service_.getCategories(token, itemsLoad.cancellation));
-    QCoro::Task<Settled<Page<MarketItem>>> itemsRead =
-        settle(service_.getItems(token, 1, std::nullopt, itemsLoad.cancellation));
-    QCoro::Task<Page<TopTailor>> tailorPage =
-        service_.getTopTailors(token, gender, 1, tailorsLoad.cancellation);
-    QCoro::Task<Settled<Page<TopTailor>>> tailorsRead = settle(checkedTailorPage(std::move(tailorPage), 1));
-    const Settled<QList<MarketCategory>> categories = co_await std::move(categoriesRead);
-    const Settled<Page<MarketItem>> firstItems = co_await std::move(itemsRead);
-    const Settled<Page<TopTailor>> firstTailors = co_await std::move(tailorsRead);
-    if (!self || disposed_ || !items_.isCurrentLoad(itemsLoad))
-        co_return; // a newer market load (or another account) owns the state now
+    bool asked = false;
+    QCoro::Task<Called<QList<MarketCategory>>> categoriesRead = call(
+        [this, &asked](RequestSession session) {
+            asked = true;
+            return service_.getCategories(std::move(session));
+        },
+        {.cancellation = itemsLoad.cancellation});
+    QCoro::Task<Called<Page<MarketItem>>> itemsRead =
+        call([this](RequestSession session) { return service_.getItems(std::move(session), 1); },
+             {.cancellation = itemsLoad.cancellation});
+    QCoro::Task<Called<Page<TopTailor>>> tailorsRead = call(
+        [this, gender](RequestSession session) {
+            return checkedTailorPage(service_.getTopTailors(std::move(session), gender, 1), 1);
+        },
+        {.cancellation = tailorsLoad.cancellation});
+    Called<QList<MarketCategory>> categories = co_await std::move(categoriesRead);
+    Called<Page<MarketItem>> firstItems = co_await std::move(itemsRead);
+    Called<Page<TopTailor>> firstTailors = co_await std::move(tailorsRead);
+    // The holder gone, another account, or a newer market load owning the state now.
+    if (asked && (categories.dropped() || firstItems.dropped()))
+        co_return;
+    if (disposed_ || !items_.isCurrentLoad(itemsLoad))
+        co_return;
 
     // A tailors read cancelled by a gender change is no failure of this load: its answer is no longer
     // wanted.
-    const bool tailorsCurrent = tailors_.isCurrentLoad(tailorsLoad);
     std::exception_ptr failure = categories.failure ? categories.failure : firstItems.failure;
-    if (!failure && firstTailors.failure && (tailorsCurrent || !isCancellation(firstTailors.failure)))
+    if (!failure && firstTailors.failure && (tailors_.isCurrentLoad(tailorsLoad) || !firstTailors.dropped()))
         failure = firstTailors.failure;
+    if (!asked)
+        failure = std::make_exception_ptr(std::runtime_error("no session"));
     if (failure) {
         error_ = marketFailedText;
         items_.failFresh(itemsLoad, failure);
         tailors_.failFresh(tailorsLoad, failure);
     } else {
-        categories_ = *categories.value;
+        categories_ = std::move(*categories.value);
         items_.finishFresh(itemsLoad, *firstItems.value);
         if (firstTailors.value)
             tailors_.finishFresh(tailorsLoad, *firstTailors.value);
@@ -178,7 +158,7 @@ QCoro::Task<> MarketplaceProvider::loadMoreItems() {
 
 QCoro::Task<> MarketplaceProvider::loadMoreTailors() {
     if (disposed_ || loading_ || tailors_.isLoading() || tailors_.isLoadingMore() || !tailors_.hasMore() ||
-        requestToken().isEmpty())
+        listSession().isEmpty())
         co_return;
     const QPointer<MarketplaceProvider> self(this);
     error_.reset();

@@ -67,95 +67,94 @@ TailorReviews TailorReviews::fromJson(const Json &map) {
     return read;
 }
 
-QCoro::Task<Page<TopTailor>>
-MarketplaceService::getTopTailors(QString token, QString gender, int page,
-                                  std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<TopTailor>> MarketplaceService::getTopTailors(RequestSession session, QString gender,
+                                                               int page) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!gender.isEmpty() && gender != u"all")
         query.append({QStringLiteral("gender"), gender});
-    const Json reply = co_await service::get(QStringLiteral("/market/top-tailors"), std::move(token),
-                                             std::move(query), std::move(cancellation));
+    const Json reply = co_await service::get(QStringLiteral("/market/top-tailors"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation));
     co_return pageOf<TopTailor>(reply, page);
 }
 
-QCoro::Task<Page<MarketItem>> MarketplaceService::getItems(QString token, int page,
-                                                           std::optional<qint64> categoryId,
-                                                           std::shared_ptr<ApiCancellation> cancellation) {
-    return items(std::move(token), categoryId, page, std::move(cancellation));
+QCoro::Task<Page<MarketItem>> MarketplaceService::getItems(RequestSession session, int page,
+                                                           std::optional<qint64> categoryId) {
+    return items(std::move(session), categoryId, page);
 }
 
-QCoro::Task<Page<MarketItem>> MarketplaceService::items(QString token, std::optional<qint64> categoryId,
-                                                        int page,
-                                                        std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<MarketItem>> MarketplaceService::items(RequestSession session,
+                                                        std::optional<qint64> categoryId, int page) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (categoryId)
         query.append({QStringLiteral("category_id"), QString::number(*categoryId)});
-    const Json reply = co_await service::get(QStringLiteral("/market/items"), std::move(token),
-                                             std::move(query), std::move(cancellation));
+    const Json reply = co_await service::get(QStringLiteral("/market/items"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation));
     co_return pageOf<MarketItem>(reply, page);
 }
 
-QCoro::Task<QList<MarketCategory>>
-MarketplaceService::getCategories(QString token, std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<QList<MarketCategory>> MarketplaceService::getCategories(RequestSession session) {
     FormFields none;
-    const Json reply = co_await service::get(QStringLiteral("/market/categories"), std::move(token),
-                                             std::move(none), std::move(cancellation));
+    const Json reply = co_await service::get(QStringLiteral("/market/categories"), std::move(session.token),
+                                             std::move(none), std::move(session.cancellation));
     co_return marketListReply<MarketCategory>(reply);
 }
 
-QCoro::Task<QList<MarketItem>> MarketplaceService::getMyItems(QString token) {
+QCoro::Task<QList<MarketItem>> MarketplaceService::getMyItems(RequestSession session) {
     FormFields none;
     const Json reply =
-        co_await service::get(QStringLiteral("/market/my-items"), std::move(token), std::move(none));
+        co_await service::get(QStringLiteral("/market/my-items"), std::move(session.token), std::move(none));
     co_return marketListReply<MarketItem>(reply);
 }
 
-QCoro::Task<Page<MarketItem>> MarketplaceService::getTailorItems(QString token, qint64 businessId, int page) {
+QCoro::Task<Page<MarketItem>> MarketplaceService::getTailorItems(RequestSession session, qint64 businessId,
+                                                                 int page) {
     if (businessId <= 0)
         throw MarketArgumentError(QStringLiteral("businessId"), businessId);
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     QString path =
         QStringLiteral("/market/tailors/") + QString::number(businessId) + QStringLiteral("/items");
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query));
     co_return pageOf<MarketItem>(reply, page);
 }
 
-QCoro::Task<TailorReviews> MarketplaceService::getTailorReviews(QString token, qint64 businessId) {
+QCoro::Task<TailorReviews> MarketplaceService::getTailorReviews(RequestSession session, qint64 businessId) {
     FormFields none;
     const Json reply =
-        co_await service::get(marketReviewsPath(businessId), std::move(token), std::move(none));
+        co_await service::get(marketReviewsPath(businessId), std::move(session.token), std::move(none));
     co_return TailorReviews::fromJson(marketMapReply(reply));
 }
 
-QCoro::Task<Json> MarketplaceService::submitReview(QString token, qint64 businessId, int rating,
+QCoro::Task<Json> MarketplaceService::submitReview(RequestSession session, qint64 businessId, int rating,
                                                    QString comment, QString idempotencyKey) {
     std::optional<Json> body = Json{{"rating", rating}, {"comment", json::toStd(comment)}};
-    Json reply = co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(token),
+    Json reply = co_await ApiClient::authPost(marketReviewsPath(businessId), std::move(session.token),
                                               std::move(body), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
-QCoro::Task<Json> MarketplaceService::uploadMarketItem(QString token, FormFields fields, QStringList images,
-                                                       QString idempotencyKey) {
+QCoro::Task<Json> MarketplaceService::uploadMarketItem(RequestSession session, FormFields fields,
+                                                       QStringList images, QString idempotencyKey) {
     FormFields files = marketImageParts(images);
     Json reply =
-        co_await ApiClient::authMultipartPost(QStringLiteral("/market/items"), std::move(token),
+        co_await ApiClient::authMultipartPost(QStringLiteral("/market/items"), std::move(session.token),
                                               std::move(files), std::move(fields), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
-QCoro::Task<Json> MarketplaceService::updateMarketItem(QString token, qint64 id, FormFields fields,
+QCoro::Task<Json> MarketplaceService::updateMarketItem(RequestSession session, qint64 id, FormFields fields,
                                                        QStringList images, QString idempotencyKey) {
     FormFields files = marketImageParts(images);
-    Json reply = co_await ApiClient::authMultipartPost(marketItemPath(id), std::move(token), std::move(files),
-                                                       std::move(fields), std::move(idempotencyKey));
+    Json reply =
+        co_await ApiClient::authMultipartPost(marketItemPath(id), std::move(session.token), std::move(files),
+                                              std::move(fields), std::move(idempotencyKey));
     co_return marketMapReply(std::move(reply));
 }
 
-QCoro::Task<> MarketplaceService::deleteMarketItem(QString token, qint64 id, QString idempotencyKey) {
-    co_await ApiClient::authDelete(marketItemPath(id), std::move(token), std::nullopt,
+QCoro::Task<> MarketplaceService::deleteMarketItem(RequestSession session, qint64 id,
+                                                   QString idempotencyKey) {
+    co_await ApiClient::authDelete(marketItemPath(id), std::move(session.token), std::nullopt,
                                    std::move(idempotencyKey));
 }

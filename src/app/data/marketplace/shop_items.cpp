@@ -4,8 +4,6 @@
 #include "core/error_text.h"
 #include "core/json.h"
 
-#include <QPointer>
-
 #include <exception>
 #include <utility>
 
@@ -16,9 +14,11 @@ const QString MarketCategoryItems::failedText =
 
 MarketCategoryItems::MarketCategoryItems(std::optional<qint64> categoryId, QObject *parent)
     : AccountScopedHolder(parent), categoryId_(categoryId),
-      list_([this](int page,
-                   std::shared_ptr<ApiCancellation> cancellation) { return readPage(page, std::move(cancellation)); },
-            [](const MarketItem &row) { return row.id.integer().value_or(0); }) {
+      list_(
+          [this](int page, std::shared_ptr<ApiCancellation> cancellation) {
+              return readPage(page, std::move(cancellation));
+          },
+          [](const MarketItem &row) { return row.id.integer().value_or(0); }) {
     list_.setKeyOf([](const MarketItem &row) { return row.id.identity(); });
     list_.describeFailuresWith([](std::exception_ptr) { return failedText; });
     connect(&list_, &PagedListBase::changed, this, &AccountScopedHolder::notifyListeners);
@@ -34,11 +34,10 @@ QCoro::Task<> MarketCategoryItems::loadMore() { return list_.loadMore(); }
 
 QCoro::Task<Page<MarketItem>> MarketCategoryItems::readPage(int page,
                                                             std::shared_ptr<ApiCancellation> cancellation) {
-    QString token = requestToken();
-    if (token.isEmpty())
+    RequestSession session = listSession(std::move(cancellation));
+    if (session.isEmpty())
         throw AuthException(failedText);
-    QCoro::Task<Page<MarketItem>> read = service_.getItems(std::move(token), page, categoryId_,
-                                                           std::move(cancellation));
+    QCoro::Task<Page<MarketItem>> read = service_.getItems(std::move(session), page, categoryId_);
     co_return co_await std::move(read);
 }
 
@@ -61,30 +60,20 @@ ShopMarketItems::ShopMarketItems(QObject *parent) : AccountScopedHolder(parent) 
 ShopMarketItems::~ShopMarketItems() { ++generation_; }
 
 QCoro::Task<std::optional<QString>> ShopMarketItems::reload() {
-    const QPointer<ShopMarketItems> self(this);
-    const quint64 generation = ++generation_;
     loading_ = true;
     notifyListeners();
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return std::nullopt; // the list stays loading until a session reads it
-    std::optional<QList<MarketItem>> read;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<QList<MarketItem>> reading = service_.getMyItems(std::move(token));
-        read.emplace(co_await std::move(reading));
-    } catch (const ApiRequestCancelled &) {
-        co_return std::nullopt;
-    } catch (...) {
-        failure = failureText(std::current_exception(), ExceptionPrefix::kept);
-    }
-    if (!self || generation != generation_)
-        co_return std::nullopt; // a newer read, or another account, owns the list now
-    if (read)
-        items_ = std::move(*read);
+    // Without a session the list stays loading until a session reads it.
+    QCoro::Task<Called<QList<MarketItem>>> reading =
+        call([this](RequestSession session) { return service_.getMyItems(std::move(session)); },
+             {.prefix = ExceptionPrefix::kept, .generation = &generation_});
+    Called<QList<MarketItem>> read = co_await std::move(reading);
+    if (read.dropped())
+        co_return std::nullopt; // no session, a newer read, or another account owns the list now
+    if (read.value)
+        items_ = std::move(*read.value);
     loading_ = false;
     notifyListeners();
-    co_return failure;
+    co_return read.ok() ? std::nullopt : std::optional<QString>(read.outcome.text);
 }
 
 namespace {
@@ -100,17 +89,18 @@ QString writeAction(const QString &kind, const FormFields &fields, const QString
 
 } // namespace
 
-QCoro::Task<bool> ShopMarketItems::deleteItem(qint64 id) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
+QCoro::Task<WriteOutcome> ShopMarketItems::deleteItem(qint64 id) {
+    const std::shared_ptr<ActionKeys> keys = keys_;
     MarketplaceService service = service_;
-    QCoro::Task<> deleting =
-        sendAction<void>(keys_, QStringLiteral("delete|%1").arg(id), [=](QString key) mutable {
-            return service.deleteMarketItem(token, id, std::move(key));
-        });
-    co_await std::move(deleting);
-    co_return true;
+    QCoro::Task<Called<void>> sentTask = call(
+        [=](RequestSession session) {
+            return sendAction<void>(keys, QStringLiteral("delete|%1").arg(id), [=](QString key) mutable {
+                return service.deleteMarketItem(session, id, std::move(key));
+            });
+        },
+        {.prefix = ExceptionPrefix::kept, .unknownText = ApiClient::outcomeUnknownText});
+    const Called<void> sent = co_await std::move(sentTask);
+    co_return sent.outcome;
 }
 
 QCoro::Task<QString> ShopMarketItems::publish(Fields fields, QStringList images) {

@@ -82,8 +82,8 @@ public:
     // Reads the list again. Without a session nothing is read and the list stays loading. Gives the
     // text of a failure (the list shown before stays), none after a read or without a session.
     QCoro::Task<std::optional<QString>> reload();
-    // DELETE the item; throws the service's failure. Without a session nothing is sent (false).
-    QCoro::Task<bool> deleteItem(qint64 id);
+    // DELETE the item. Without a session nothing is sent (dropped).
+    QCoro::Task<WriteOutcome> deleteItem(qint64 id);
     // Publishes a new item with its pictures ("images[0]", ...); gives the answer's "message" (empty
     // when it has none). Throws the failure; without a session it fails with "Token la'aan".
     QCoro::Task<QString> publish(Fields fields, QStringList images);

@@ -3,8 +3,6 @@
 #include "core/api_errors.h"
 #include "core/json_value.h"
 
-#include <QPointer>
-
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -27,14 +25,8 @@ std::optional<qint64> sellerOf(const MarketItem &item) {
 }
 
 QString itemsFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &refused) {
-        if (refused.statusCode == 404)
-            return TailorProfile::serverOutdatedText;
-    } catch (...) {
-    }
-    return TailorProfile::loadFailedText;
+    return holder_call::statusOf(std::move(failure)) == 404 ? TailorProfile::serverOutdatedText
+                                                            : TailorProfile::loadFailedText;
 }
 
 } // namespace
@@ -52,10 +44,10 @@ TailorProfile::TailorProfile(TopTailor tailor, QObject *parent)
 TailorProfile::~TailorProfile() { items_.dispose(); }
 
 QCoro::Task<Page<MarketItem>> TailorProfile::readItems(int page) {
-    const QString token = requestToken();
-    if (token.isEmpty())
+    RequestSession session = listSession();
+    if (session.isEmpty())
         throw std::runtime_error("no session");
-    QCoro::Task<Page<MarketItem>> reading = service_.getTailorItems(token, businessId_, page);
+    QCoro::Task<Page<MarketItem>> reading = service_.getTailorItems(std::move(session), businessId_, page);
     Page<MarketItem> read = co_await std::move(reading);
     QList<MarketItem> kept;
     for (MarketItem &row : read.items)
@@ -70,51 +62,51 @@ QCoro::Task<> TailorProfile::loadItems() { return items_.reload(); }
 QCoro::Task<> TailorProfile::loadMoreItems() { return items_.loadMore(); }
 
 QCoro::Task<> TailorProfile::loadReviews() {
-    const QString token = requestToken();
-    if (token.isEmpty()) {
+    bool asked = false;
+    QCoro::Task<Called<TailorReviews>> readTask = call(
+        [this, &asked](RequestSession session) {
+            asked = true;
+            reviewsLoading_ = true;
+            reviewsError_.reset();
+            notifyListeners();
+            return service_.getTailorReviews(std::move(session), businessId_);
+        },
+        {.generation = &reviewsRead_});
+    Called<TailorReviews> read = co_await std::move(readTask);
+    if (!asked) { // signed out: nothing to read
         reviewsLoading_ = false;
         notifyListeners();
         co_return;
     }
-    const quint64 read = ++reviewsRead_;
-    const quint64 epoch = accountEpoch();
-    reviewsLoading_ = true;
-    reviewsError_.reset();
-    notifyListeners();
-    const QPointer<TailorProfile> self(this);
-    try {
-        QCoro::Task<TailorReviews> reading = service_.getTailorReviews(token, businessId_);
-        TailorReviews answer = co_await std::move(reading);
-        if (!self || read != reviewsRead_ || epoch != accountEpoch())
-            co_return;
-        reviews_ = std::move(answer.reviews.items);
+    if (read.dropped())
+        co_return;
+    if (read.value) {
+        reviews_ = std::move(read.value->reviews.items);
         // A figure that is no number leaves the one shown; a missing one reads as 0.
-        if (answer.averageRating)
-            averageRating_ = *answer.averageRating;
-        else if (answer.averageRatingText == u"0")
+        if (read.value->averageRating)
+            averageRating_ = *read.value->averageRating;
+        else if (read.value->averageRatingText == u"0")
             averageRating_ = 0;
-        totalReviews_ = answer.totalReviews;
-    } catch (...) {
-        if (!self || read != reviewsRead_ || epoch != accountEpoch())
-            co_return;
+        totalReviews_ = read.value->totalReviews;
+    } else {
         reviewsError_ = loadFailedText;
     }
     reviewsLoading_ = false;
     notifyListeners();
 }
 
-QCoro::Task<bool> TailorProfile::submitReview(int rating, QString comment) {
-    const QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
+QCoro::Task<WriteOutcome> TailorProfile::submitReview(int rating, QString comment) {
+    const std::shared_ptr<ActionKeys> keys = keys_;
     MarketplaceService service = service_;
     const qint64 business = businessId_;
     const QString action = QStringLiteral("review|%1|%2|%3").arg(business).arg(rating).arg(comment);
-    QCoro::Task<Json> sending = sendAction<Json>(keys_, action, [=](QString key) mutable {
-        return service.submitReview(token, business, rating, comment, std::move(key));
+    QCoro::Task<Called<Json>> sentTask = call([=](RequestSession session) {
+        return sendAction<Json>(keys, action, [=](QString key) mutable {
+            return service.submitReview(session, business, rating, comment, std::move(key));
+        });
     });
-    co_await std::move(sending);
-    co_return true;
+    const Called<Json> sent = co_await std::move(sentTask);
+    co_return sent.outcome;
 }
 
 bool TailorProfile::clearAccountData() {

@@ -53,11 +53,10 @@ public:
     // The next page: nothing while items load or after the last page.
     QCoro::Task<> loadMoreItems();
 
-    // Sends the user's rating (1 to 5) and comment (as typed) for the business; true once the service
-    // took it. False, with nothing sent, when signed out. A refusal or any other failure reaches the
-    // caller; the reviews stay as they were. The same review sent again after an unknown outcome
-    // carries the same key, so that the service takes it once.
-    QCoro::Task<bool> submitReview(int rating, QString comment);
+    // Sends the user's rating (1 to 5) and comment (as typed) for the business; dropped, with nothing
+    // sent, when signed out. The reviews stay as they were. The same review sent again after an
+    // unknown outcome carries the same key, so that the service takes it once.
+    QCoro::Task<WriteOutcome> submitReview(int rating, QString comment);
 
 protected:
     bool clearAccountData() override;

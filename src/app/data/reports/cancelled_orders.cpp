@@ -81,9 +81,9 @@ QCoro::Task<Page<CancelledOrder>> CancelledOrdersPager::readPage(ReportService *
                                                                  ReportService::Filter filter, int page,
                                                                  QString search,
                                                                  std::shared_ptr<ApiCancellation> cancel) {
-    QString token = requireSessionToken(session);
-    const Json reply = co_await service->getCancelledOrdersReport(std::move(token), filter, page,
-                                                                  std::move(search), std::move(cancel));
+    RequestSession request(requireSessionToken(session), std::move(cancel));
+    const Json reply =
+        co_await service->getCancelledOrdersReport(std::move(request), filter, page, std::move(search));
     co_return cancelledPageOf(reply, page);
 }
 

@@ -4,8 +4,6 @@
 #include "core/json_reply.h"
 #include "core/json_value.h"
 
-#include <QPointer>
-
 FinanceReportProvider::~FinanceReportProvider() { life_->cancel(); }
 
 bool FinanceReportProvider::clearAccountData() {
@@ -21,62 +19,46 @@ bool FinanceReportProvider::clearAccountData() {
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
                                              QString startDate, QString endDate) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<Json>> sentTask = call(
+        [this, accountId, branchId, startDate, endDate](RequestSession session) {
+            errorMessage_.reset();
+            accountStatement_.reset();
+            notifyListeners();
+            return service_.getAccountStatement(accountId, branchId, startDate, endDate, std::move(session));
+        },
+        {.cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
+    if (sent.dropped())
         co_return std::nullopt;
-    QString token = *session;
-    errorMessage_.reset();
-    accountStatement_.reset();
-    notifyListeners();
-    QPointer<FinanceReportProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const std::shared_ptr<ApiCancellation> life = life_;
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_.getAccountStatement(accountId, branchId, startDate, endDate, token, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled() || epoch != accountEpoch())
-        co_return std::nullopt;
-    if (answer) {
-        accountStatement_ = AccountStatement::fromJson(*answer);
-        json::releaseInBackground(std::move(*answer));
+    if (sent.value) {
+        accountStatement_ = AccountStatement::fromJson(*sent.value);
+        json::releaseInBackground(Json(std::move(*sent.value)));
     } else {
-        errorMessage_ = failureText(failure, ExceptionPrefix::every);
+        errorMessage_ = sent.outcome.text;
     }
     notifyListeners();
-    co_return answer ? std::nullopt : errorMessage_;
+    co_return sent.ok() ? std::nullopt : errorMessage_;
 }
 
 QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
                                              QString endDate) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<Json>> sentTask = call(
+        [this, branchId, startDate, endDate](RequestSession session) {
+            errorMessage_.reset();
+            notifyListeners();
+            return service_.getWithdrawalReport(branchId, startDate, endDate, std::move(session));
+        },
+        {.cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
+    if (sent.dropped())
         co_return std::nullopt;
-    QString token = *session;
-    errorMessage_.reset();
-    notifyListeners();
-    QPointer<FinanceReportProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const std::shared_ptr<ApiCancellation> life = life_;
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_.getWithdrawalReport(branchId, startDate, endDate, token, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled() || epoch != accountEpoch())
-        co_return std::nullopt;
-    if (answer) {
-        withdrawalReport_ = WithdrawalList::fromJson(*answer);
-        json::releaseInBackground(std::move(*answer));
+    if (sent.value) {
+        withdrawalReport_ = WithdrawalList::fromJson(*sent.value);
+        json::releaseInBackground(Json(std::move(*sent.value)));
     } else {
-        errorMessage_ = failureText(failure, ExceptionPrefix::every);
+        errorMessage_ = sent.outcome.text;
     }
     notifyListeners();
-    co_return answer ? std::nullopt : errorMessage_;
+    co_return sent.ok() ? std::nullopt : errorMessage_;
 }

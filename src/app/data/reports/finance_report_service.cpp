@@ -10,16 +10,15 @@ namespace {
 using namespace std::chrono_literals;
 
 QCoro::Task<Json> readFinanceReport(QString path, std::optional<qint64> branchId, QString startDate,
-                                    QString endDate, QString token,
-                                    std::shared_ptr<ApiCancellation> cancellation) {
+                                    QString endDate, RequestSession session) {
     FormFields query;
     query.append({QStringLiteral("start_date"), startDate});
     query.append({QStringLiteral("end_date"), endDate});
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
     const std::optional<std::chrono::milliseconds> timeout = 20s;
-    Json answer = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                        std::move(cancellation), timeout);
+    Json answer = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                        std::move(session.cancellation), timeout);
     if (!answer.is_object())
         throw ReplyShapeError("the report answer is not an object");
     co_return answer;
@@ -27,16 +26,14 @@ QCoro::Task<Json> readFinanceReport(QString path, std::optional<qint64> branchId
 } // namespace
 
 QCoro::Task<Json> FinanceReportService::getAccountStatement(qint64 accountId, std::optional<qint64> branchId,
-                                                            QString startDate, QString endDate, QString token,
-                                                            Cancellation cancel) {
+                                                            QString startDate, QString endDate,
+                                                            RequestSession session) {
     return readFinanceReport(QStringLiteral("/reports/account-statement/") + QString::number(accountId),
-                             branchId, std::move(startDate), std::move(endDate), std::move(token),
-                             std::move(cancel));
+                             branchId, std::move(startDate), std::move(endDate), std::move(session));
 }
 
 QCoro::Task<Json> FinanceReportService::getWithdrawalReport(std::optional<qint64> branchId, QString startDate,
-                                                            QString endDate, QString token,
-                                                            Cancellation cancel) {
+                                                            QString endDate, RequestSession session) {
     return readFinanceReport(QStringLiteral("/reports/withdrawals"), branchId, std::move(startDate),
-                             std::move(endDate), std::move(token), std::move(cancel));
+                             std::move(endDate), std::move(session));
 }

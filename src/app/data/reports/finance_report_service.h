@@ -2,11 +2,11 @@
 
 #include "core/api_errors.h"
 #include "core/json_fwd.h"
+#include "data/request_session.h"
 
 #include <QCoroTask>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 // The money reports of the service: one authenticated GET each, 20 seconds at most, with the query
@@ -15,10 +15,8 @@
 // object fails with ReplyShapeError.
 class FinanceReportService {
 public:
-    using Cancellation = std::shared_ptr<ApiCancellation>;
-
     QCoro::Task<Json> getAccountStatement(qint64 accountId, std::optional<qint64> branchId, QString startDate,
-                                          QString endDate, QString token, Cancellation cancel = nullptr);
+                                          QString endDate, RequestSession session);
     QCoro::Task<Json> getWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate,
-                                          QString token, Cancellation cancel = nullptr);
+                                          RequestSession session);
 };

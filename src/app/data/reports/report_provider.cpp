@@ -22,30 +22,29 @@ ReportService::Filter reportFilterOf(const std::optional<ReportRange> &range,
 
 template <auto Method>
 auto reportServiceCall() {
-    return [](ReportService &service, QString token, ReportService::Filter filter,
-              std::shared_ptr<ApiCancellation> cancel) {
-        return (service.*Method)(std::move(token), filter, std::move(cancel));
+    return [](ReportService &service, RequestSession session, ReportService::Filter filter) {
+        return (service.*Method)(std::move(session), filter);
     };
 }
 } // namespace
 
 struct ReportProvider::Loaded {
-    bool ownerGone = false;
+    bool started = false;   // the request went out
+    bool ownerGone = false; // dropped: nothing of the holder may be touched
     std::optional<Json> answer;
     Outcome error;
 };
 
-ReportProvider::ReportProvider(AuthProvider *auth, QObject *parent) : QObject(parent), auth_(auth) {
+ReportProvider::ReportProvider(AuthProvider *auth, QObject *parent) : AccountScopedHolder(parent) {
+    bindSession(auth);
     if (auth)
         connect(auth, &AuthProvider::changed, this, &ReportProvider::onAuthChanged);
 }
 
 ReportProvider::~ReportProvider() { life_->cancel(); }
 
-AuthProvider *ReportProvider::auth() const { return auth_; }
-
 void ReportProvider::onAuthChanged() {
-    if (auth_ && auth_->status() == AuthStatus::Unauthenticated)
+    if (session() && session()->status() == AuthStatus::Unauthenticated)
         clearReportData();
 }
 
@@ -62,50 +61,60 @@ void ReportProvider::clearReportData() {
     notifyListeners();
 }
 
-QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Call call, std::optional<ReportRange> range,
-                                                         bool allBranches, std::optional<qint64> branchId) {
-    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
-    if (!token || token->isEmpty()) {
-        errorMessage_ = noTokenText;
-        notifyListeners();
-        Loaded none;
-        none.error = noTokenText;
-        co_return none;
-    }
-    std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
-    if (allBranches && auth_->roleText() == QStringLiteral("owner"))
-        branch.reset();
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
+std::optional<qint64> ReportProvider::branchOf(std::optional<qint64> branchId, bool allBranches) const {
+    if (allBranches && sessionUser().isOwner())
+        return std::nullopt;
+    return branchId ? branchId : selectedBranch();
+}
 
-    QPointer<ReportProvider> self(this);
-    const std::shared_ptr<ApiCancellation> life = life_;
+QCoro::Task<ReportProvider::Loaded> ReportProvider::run(std::function<QCoro::Task<Json>(RequestSession)> read,
+                                                        ExceptionPrefix prefix) {
     Loaded loaded;
-    std::exception_ptr failure;
-    try {
-        loaded.answer = co_await call(service_, *token, reportFilterOf(range, branch), life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled()) {
-        loaded.ownerGone = true;
-        loaded.answer.reset();
+    // The flag and the error change only when the request goes out (there is a session).
+    QCoro::Task<Called<Json>> sentTask = call(
+        [this, &loaded, read = std::move(read)](RequestSession session) {
+            loaded.started = true;
+            isLoading_ = true;
+            errorMessage_.reset();
+            notifyListeners();
+            return read(std::move(session));
+        },
+        {.prefix = prefix, .cancellation = life_});
+    Called<Json> sent = co_await std::move(sentTask);
+    if (sent.dropped()) {
+        loaded.ownerGone = loaded.started;
         co_return loaded;
     }
     isLoading_ = false;
-    if (failure) {
-        errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
-        loaded.error = errorMessage_;
+    loaded.answer = std::move(sent.value);
+    if (!sent.ok())
+        loaded.error = sent.outcome.text;
+    co_return loaded;
+}
+
+QCoro::Task<ReportProvider::Loaded> ReportProvider::load(Read read, std::optional<ReportRange> range,
+                                                         bool allBranches, std::optional<qint64> branchId) {
+    const ReportService::Filter filter = reportFilterOf(range, branchOf(branchId, allBranches));
+    auto send = [this, read = std::move(read), filter](RequestSession session) {
+        return read(service_, std::move(session), filter);
+    };
+    QCoro::Task<Loaded> loading = run(std::move(send), ExceptionPrefix::everyWithAuth);
+    Loaded loaded = co_await std::move(loading);
+    if (!loaded.started) {
+        errorMessage_ = noTokenText;
+        notifyListeners();
+        loaded.error = noTokenText;
+    } else if (!loaded.ownerGone && loaded.error) {
+        errorMessage_ = loaded.error;
     }
     co_return loaded;
 }
 
 template <typename Row>
 QCoro::Task<ReportProvider::Outcome>
-ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+ReportProvider::loadList(Read read, std::optional<ReportSlot<Row>> ReportProvider::*slot,
                          std::optional<ReportRange> range) {
-    Loaded loaded = co_await load(std::move(call), range);
+    Loaded loaded = co_await load(std::move(read), range);
     if (loaded.ownerGone)
         co_return std::nullopt;
     if (loaded.answer) {
@@ -118,10 +127,10 @@ ReportProvider::loadList(Call call, std::optional<ReportSlot<Row>> ReportProvide
     co_return loaded.error;
 }
 
-QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Call call, OptionalJson ReportProvider::*slot,
+QCoro::Task<ReportProvider::Outcome> ReportProvider::loadObject(Read read, OptionalJson ReportProvider::*slot,
                                                                 ReportRange range, bool allBranches,
                                                                 std::optional<qint64> branchId) {
-    const Loaded loaded = co_await load(std::move(call), range, allBranches, branchId);
+    const Loaded loaded = co_await load(std::move(read), range, allBranches, branchId);
     if (loaded.ownerGone)
         co_return std::nullopt;
     this->*slot = loaded.answer;
@@ -170,97 +179,59 @@ ReportProvider::fetchAllStaffPayouts(bool allBranches, std::optional<qint64> bra
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchDailyStatement(std::optional<qint64> branchId,
                                                                          QString startDate, QString endDate) {
-    const std::optional<QString> session = auth_ ? auth_->token() : std::nullopt;
-    if (!session || session->isEmpty())
+    QCoro::Task<Loaded> loadedTask = run(
+        [this, branchId, startDate, endDate](RequestSession session) {
+            return service_.getDailyStatement(branchId, startDate, endDate, std::move(session));
+        },
+        ExceptionPrefix::kept);
+    const Loaded loaded = co_await std::move(loadedTask);
+    if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
-    const QString token = *session;
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    QPointer<ReportProvider> self(this);
-    const std::shared_ptr<ApiCancellation> life = life_;
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_.getDailyStatement(branchId, startDate, endDate, token, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled())
-        co_return std::nullopt;
-    if (answer)
-        dailyStatement_ = DailyStatement::fromJson(*answer);
+    if (loaded.answer)
+        dailyStatement_ = DailyStatement::fromJson(*loaded.answer);
     else
         dailyStatement_.reset();
-    Outcome outcome;
-    if (failure)
-        outcome = failureText(failure, ExceptionPrefix::kept);
-    errorMessage_ = outcome;
-    isLoading_ = false;
+    errorMessage_ = loaded.error;
     notifyListeners();
-    co_return outcome;
+    co_return loaded.error;
 }
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchFixedSalaryReport(std::optional<qint64> branchId,
                                                                             QString startDate,
                                                                             QString endDate,
                                                                             bool allBranches) {
-    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
-    if (!token || token->isEmpty())
+    const std::optional<qint64> branch = branchOf(branchId, allBranches);
+    QCoro::Task<Loaded> loadedTask = run(
+        [this, branch, startDate, endDate](RequestSession session) {
+            return service_.getFixedSalaryReport(std::move(session), branch, startDate, endDate);
+        },
+        ExceptionPrefix::everyWithAuth);
+    const Loaded loaded = co_await std::move(loadedTask);
+    if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
-    std::optional<qint64> branch = branchId ? branchId : auth_->selectedBranchId();
-    if (allBranches && auth_->roleText() == QStringLiteral("owner"))
-        branch.reset();
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    QPointer<ReportProvider> self(this);
-    const std::shared_ptr<ApiCancellation> life = life_;
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_.getFixedSalaryReport(*token, branch, startDate, endDate, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled())
-        co_return std::nullopt;
-    Outcome outcome;
-    if (answer)
-        fixedSalaryReport_ = answer;
+    if (loaded.answer)
+        fixedSalaryReport_ = loaded.answer;
     else
-        outcome = errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
-    isLoading_ = false;
+        errorMessage_ = loaded.error;
     notifyListeners();
-    co_return outcome;
+    co_return loaded.error;
 }
 
 QCoro::Task<ReportProvider::Outcome> ReportProvider::fetchInventoryUsage(std::optional<ReportRange> range,
                                                                          QString search) {
-    const std::optional<QString> token = auth_ ? auth_->token() : std::nullopt;
-    if (!token || token->isEmpty())
+    const ReportService::Filter filter = reportFilterOf(range, selectedBranch());
+    QCoro::Task<Loaded> loadedTask = run(
+        [this, filter, search](RequestSession session) {
+            return service_.getInventoryUsage(std::move(session), filter, search);
+        },
+        ExceptionPrefix::everyWithAuth);
+    const Loaded loaded = co_await std::move(loadedTask);
+    if (!loaded.started || loaded.ownerGone)
         co_return std::nullopt;
-    const ReportService::Filter filter = reportFilterOf(range, auth_->selectedBranchId());
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    QPointer<ReportProvider> self(this);
-    const std::shared_ptr<ApiCancellation> life = life_;
-    std::optional<Json> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_.getInventoryUsage(*token, filter, search, life);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || life->isCancelled())
-        co_return std::nullopt;
-    Outcome outcome;
-    if (answer)
-        inventoryUsage_ = ReportSlot<InventoryUsageRow>{reportRows<InventoryUsageRow>(*answer), range};
+    if (loaded.answer)
+        inventoryUsage_ = ReportSlot<InventoryUsageRow>{reportRows<InventoryUsageRow>(*loaded.answer), range};
     else
-        outcome = errorMessage_ = failureText(failure, ExceptionPrefix::everyWithAuth);
-    isLoading_ = false;
+        errorMessage_ = loaded.error;
     notifyListeners();
-    co_return outcome;
+    co_return loaded.error;
 }

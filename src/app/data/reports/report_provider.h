@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/api_errors.h"
+#include "core/error_text.h"
 #include "core/json_fwd.h"
 #include "core/optional_json.h"
+#include "data/account/account_scoped.h"
 #include "data/reports/report_rows.h"
 #include "data/reports/report_service.h"
 #include "data/reports/statement_reports.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -38,7 +38,7 @@ struct ReportSlot {
 // error text, none after a success), so that a page shows the outcome of its own newest load and
 // never that of another page's load through the same holder. `isLoading` and `errorMessage` are
 // shared by every load and only say what the holder did last.
-class ReportProvider : public QObject {
+class ReportProvider : public AccountScopedHolder {
     Q_OBJECT
 public:
     // The outcome of one load: its error text, none after a success. A load abandoned because the
@@ -49,9 +49,6 @@ public:
 
     explicit ReportProvider(AuthProvider *auth, QObject *parent = nullptr);
     ~ReportProvider() override;
-
-    AuthProvider *auth() const;
-    void notifyListeners() { emit changed(); }
 
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
@@ -97,23 +94,23 @@ public:
     // Empties the list reports, the financial summary and the error text (at sign-out).
     void clearReportData();
 
-signals:
-    void changed();
-
 private:
-    using Call = std::function<QCoro::Task<Json>(ReportService &, QString token, ReportService::Filter,
-                                                 std::shared_ptr<ApiCancellation>)>;
+    using Read = std::function<QCoro::Task<Json>(ReportService &, RequestSession, ReportService::Filter)>;
     struct Loaded;
-    QCoro::Task<Loaded> load(Call call, std::optional<ReportRange> range, bool allBranches = false,
+    // One report's read: the shared loading flag and error text around it, the failure's text kept.
+    QCoro::Task<Loaded> run(std::function<QCoro::Task<Json>(RequestSession)> read, ExceptionPrefix prefix);
+    QCoro::Task<Loaded> load(Read read, std::optional<ReportRange> range, bool allBranches = false,
                              std::optional<qint64> branchId = std::nullopt);
     template <typename Row>
-    QCoro::Task<Outcome> loadList(Call call, std::optional<ReportSlot<Row>> ReportProvider::*slot,
+    QCoro::Task<Outcome> loadList(Read read, std::optional<ReportSlot<Row>> ReportProvider::*slot,
                                   std::optional<ReportRange> range);
-    QCoro::Task<Outcome> loadObject(Call call, OptionalJson ReportProvider::*slot, ReportRange range,
+    QCoro::Task<Outcome> loadObject(Read read, OptionalJson ReportProvider::*slot, ReportRange range,
                                     bool allBranches, std::optional<qint64> branchId);
+    // The branch a report is read for: the given one, else the selected one; none for an owner's
+    // report of every branch.
+    std::optional<qint64> branchOf(std::optional<qint64> branchId, bool allBranches) const;
     void onAuthChanged();
 
-    QPointer<AuthProvider> auth_;
     ReportService service_;
     // Cancelled when the instance goes: its requests in flight are abandoned.
     std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();

@@ -2,11 +2,11 @@
 
 #include "core/api_errors.h"
 #include "core/json_fwd.h"
+#include "data/request_session.h"
 
 #include <QCoroTask>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 // The report calls of the service: one authenticated GET each, with a time-out of 20 seconds. Query
@@ -20,23 +20,21 @@ public:
         std::optional<QString> startDate; // yyyy-MM-dd
         std::optional<QString> endDate;
     };
-    using Cancellation = std::shared_ptr<ApiCancellation>;
 
-    QCoro::Task<Json> getFinancialSummary(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getStockExpenses(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getBestCustomers(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getDuePayments(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getExpensesByCategory(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getProductionStatus(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getTopProducts(QString token, Filter filter, Cancellation cancel = nullptr);
+    QCoro::Task<Json> getFinancialSummary(RequestSession session, Filter filter);
+    QCoro::Task<Json> getStockExpenses(RequestSession session, Filter filter);
+    QCoro::Task<Json> getBestCustomers(RequestSession session, Filter filter);
+    QCoro::Task<Json> getDuePayments(RequestSession session, Filter filter);
+    QCoro::Task<Json> getExpensesByCategory(RequestSession session, Filter filter);
+    QCoro::Task<Json> getProductionStatus(RequestSession session, Filter filter);
+    QCoro::Task<Json> getTopProducts(RequestSession session, Filter filter);
     // "search_query" goes out as typed (blanks too) when the text is not empty.
-    QCoro::Task<Json> getInventoryUsage(QString token, Filter filter, QString search,
-                                        Cancellation cancel = nullptr);
+    QCoro::Task<Json> getInventoryUsage(RequestSession session, Filter filter, QString search);
     QCoro::Task<Json> getDailyStatement(std::optional<qint64> branchId, QString startDate, QString endDate,
-                                        QString token, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getCancelledOrdersReport(QString token, Filter filter, int page, QString search,
-                                               Cancellation cancel = nullptr);
-    QCoro::Task<Json> getAllStaffPayouts(QString token, Filter filter, Cancellation cancel = nullptr);
-    QCoro::Task<Json> getFixedSalaryReport(QString token, std::optional<qint64> branchId, QString startDate,
-                                           QString endDate, Cancellation cancel = nullptr);
+                                        RequestSession session);
+    QCoro::Task<Json> getCancelledOrdersReport(RequestSession session, Filter filter, int page,
+                                               QString search);
+    QCoro::Task<Json> getAllStaffPayouts(RequestSession session, Filter filter);
+    QCoro::Task<Json> getFixedSalaryReport(RequestSession session, std::optional<qint64> branchId,
+                                           QString startDate, QString endDate);
 };

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,12 +37,8 @@ QIcon plusIcon() { return outlineIcon(R"(<circle cx="12" cy="12" r="9"/><path d=
 
 } // namespace
 
-CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
+CartBottomSheet::CartBottomSheet(QWidget *parent) : SheetFrame({.spacing = 10}, parent) {
     setObjectName(QStringLiteral("cartSheet"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 16);
-    layout->setSpacing(10);
-    layout->addWidget(sheetGrabHandle(this), 0, Qt::AlignHCenter);
     auto *header = new QHBoxLayout;
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("cartTitle"));
@@ -49,12 +46,15 @@ CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
     count_ = kit::plainLabel(this);
     count_->setObjectName(QStringLiteral("cartCount"));
     header->addWidget(count_);
-    layout->addLayout(header);
+    this->header()->addLayout(header);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
+    this->header()->addWidget(divider);
 
-    list_ = addSheetColumn(layout, this, &scroll_);
+    list_ = body();
+    scroll_ = scrollArea();
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    const int below = layout->indexOf(scroll_) + 1;
 
     empty_ = new QWidget(this);
     empty_->setObjectName(QStringLiteral("cartEmpty"));
@@ -67,7 +67,7 @@ CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyText_);
     emptyLayout->addStretch(1);
-    layout->addWidget(empty_, 1);
+    layout->insertWidget(below, empty_, 1);
 
     footer_ = new QWidget(this);
     footer_->setObjectName(QStringLiteral("cartFooter"));
@@ -88,7 +88,7 @@ CartBottomSheet::CartBottomSheet(QWidget *parent) : QWidget(parent) {
     checkout_->setIconSize(QSize(22, 22));
     connect(checkout_, &QPushButton::clicked, this, [this] { scope_.launch(checkoutWhatsApp(groups_)); });
     footer->addWidget(checkout_);
-    layout->addWidget(footer_);
+    SheetFrame::footer()->addWidget(footer_);
 
     kit::bindTheme(this, [this] { redraw(); });
     market_ = watch<MarketplaceProvider>(this, [this] { redraw(); });
@@ -99,10 +99,9 @@ QCoro::Task<> CartBottomSheet::show(QWidget *from) {
     Navigator *navigator = Navigator::of(from);
     if (!navigator)
         co_return;
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("CartBottomSheet");
-    settings.heightFactor = heightFactor;
-    QCoro::Task<Navigator::Result> closing = navigator->showBottomSheet(new CartBottomSheet, settings);
+    BottomSheetSettings settings{.name = QStringLiteral("CartBottomSheet"), .heightFactor = heightFactor};
+    QCoro::Task<Navigator::Result> closing =
+        SheetFrame::show(navigator, new CartBottomSheet, std::move(settings));
     co_await std::move(closing);
 }
 
@@ -230,24 +229,18 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
         co_return std::nullopt;
     const ColorScheme &c = kit::colors(this);
     const QString language = currentLanguage(this);
-    auto *picker = new QWidget;
+    auto *picker = new SheetFrame({.title = QStringLiteral("Dooro dalabka aad dirayso"), .spacing = 6});
     picker->setObjectName(QStringLiteral("cartGroupPicker"));
-    auto *layout = new QVBoxLayout(picker);
-    layout->setContentsMargins(16, 10, 16, 16);
-    layout->setSpacing(6);
-    layout->addWidget(sheetGrabHandle(picker), 0, Qt::AlignHCenter);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Dooro dalabka aad dirayso")), picker);
-    kit::styleLabel(title, c.primary, kit::font(TextStyle::titleLarge, 800));
-    layout->addWidget(title);
+    kit::styleLabel(picker->titleLabel(), c.primary, kit::font(TextStyle::titleLarge, 800));
     auto *subtitle = kit::plainLabel(
         appText(this,
                 QStringLiteral("Xarqaanle kasta si gooni ah ula xiriir. Dambiishu way kuu kaydsan tahay.")),
         picker);
     subtitle->setWordWrap(true);
     kit::styleLabel(subtitle, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    layout->addWidget(subtitle);
-    QVBoxLayout *rows = addSheetColumn(layout, picker);
-    QPointer<QWidget> pickerAlive(picker);
+    picker->header()->addWidget(subtitle);
+    QVBoxLayout *rows = picker->body();
+    const QPointer<SheetFrame> pickerAlive(picker);
     for (int i = 0; i < groups.size(); ++i) {
         const CartCheckoutGroup &group = groups.at(i);
         QString name;
@@ -289,18 +282,14 @@ QCoro::Task<std::optional<CartCheckoutGroup>> CartBottomSheet::pickGroup(QList<C
                            " QPushButton:hover { background: %1; border-radius: 10px; }")
                 .arg(kit::css(c.surfaceContainerHigh)));
         connect(row, &QPushButton::clicked, picker, [pickerAlive, i] {
-            if (!pickerAlive)
-                return;
-            if (Navigator *nav = Navigator::of(pickerAlive); nav && nav->topRoute().page == pickerAlive)
-                nav->pop(QVariant(i));
+            if (pickerAlive && Navigator::of(pickerAlive))
+                pickerAlive->close(QVariant(i));
         });
-        rows->insertWidget(rows->count() - 1, row);
+        picker->addRow(row);
     }
 
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("cartGroupPicker");
-    settings.heightFactor = heightFactor;
-    QCoro::Task<Navigator::Result> picking = navigator->showBottomSheet(picker, settings);
+    BottomSheetSettings settings{.name = QStringLiteral("cartGroupPicker"), .heightFactor = heightFactor};
+    QCoro::Task<Navigator::Result> picking = SheetFrame::show(navigator, picker, std::move(settings));
     const Navigator::Result picked = co_await scope_(std::move(picking));
     if (!picked || !picked->canConvert<int>())
         co_return std::nullopt;

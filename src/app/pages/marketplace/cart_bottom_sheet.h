@@ -2,6 +2,7 @@
 
 #include "data/marketplace/market_cart.h"
 #include "ui/binding/watch.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class QVBoxLayout;
 // the total, and the checkout. There is no online checkout: each seller's lines go to the seller as a
 // prepared WhatsApp message, and the designs through the choose-tailor sheet to a tailor the customer
 // picks. It follows the market holder, whose cart it shows and changes; sending never empties it.
-class CartBottomSheet : public QWidget {
+class CartBottomSheet : public SheetFrame {
     Q_OBJECT
 public:
     static constexpr double heightFactor = 0.75;

@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,63 +47,18 @@ const char *failureName(PositionReading::Failure failure) {
     return "no position available";
 }
 
-class SheetGrabHandle : public QWidget {
-public:
-    explicit SheetGrabHandle(QWidget *parent) : QWidget(parent) { setFixedSize(40, 4); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kit::colors(this).outlineVariant);
-        painter.drawRoundedRect(rect(), 2, 2);
-    }
-};
-
 } // namespace
-
-QWidget *sheetGrabHandle(QWidget *parent) { return new SheetGrabHandle(parent); }
-
-QVBoxLayout *addSheetColumn(QVBoxLayout *sheet, QWidget *parent, QWidget **area) {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *column = new QWidget(scroll);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
-    sheet->addWidget(scroll, 1);
-    if (area)
-        *area = scroll;
-    return layout;
-}
-
-void closeSheet(QWidget *content) {
-    if (!content)
-        return;
-    Navigator *navigator = Navigator::of(content);
-    if (navigator && navigator->topRoute().page == content)
-        navigator->pop();
-    else
-        content->deleteLater();
-}
 
 ChooseTailorBottomSheet::ChooseTailorBottomSheet(std::optional<QList<CartItem>> cartItems, bool isTemplate,
                                                  std::optional<QString> imageUrl,
                                                  std::optional<QString> title, QWidget *parent)
-    : QWidget(parent), enquiry_{isTemplate, std::move(cartItems), std::move(imageUrl), std::move(title)} {
+    : SheetFrame({.title = QStringLiteral("Dooro Laanta kugu dhow")}, parent), enquiry_{isTemplate,
+                                                                                        std::move(cartItems),
+                                                                                        std::move(imageUrl),
+                                                                                        std::move(title)} {
     setObjectName(QStringLiteral("chooseTailorSheet"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 10, 16, 16);
-    layout->setSpacing(8);
-    layout->addWidget(sheetGrabHandle(this), 0, Qt::AlignHCenter);
-    title_ = kit::plainLabel(this);
+    title_ = titleLabel();
     title_->setObjectName(QStringLiteral("chooseTailorTitle"));
-    layout->addWidget(title_);
 
     includeHost_ = new QWidget(this);
     auto *include = new QVBoxLayout(includeHost_);
@@ -118,13 +72,13 @@ ChooseTailorBottomSheet::ChooseTailorBottomSheet(std::optional<QList<CartItem>> 
     includeHint_ = kit::plainLabel(includeHost_);
     includeHint_->setWordWrap(true);
     include->addWidget(includeHint_);
-    layout->addWidget(includeHost_);
+    header()->addWidget(includeHost_);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
+    header()->addWidget(divider);
 
-    list_ = addSheetColumn(layout, this);
+    list_ = body();
     list_->setSpacing(6);
 
     kit::bindTheme(this, [this] { redraw(); });
@@ -139,15 +93,10 @@ ChooseTailorBottomSheet::ChooseTailorBottomSheet(std::optional<QList<CartItem>> 
 }
 
 QCoro::Task<> ChooseTailorBottomSheet::show(QWidget *from, ChooseTailorBottomSheet *sheet) {
-    Navigator *navigator = Navigator::of(from);
-    if (!navigator) {
-        delete sheet;
-        co_return;
-    }
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("ChooseTailorBottomSheet");
-    settings.heightFactor = heightFactor;
-    QCoro::Task<Navigator::Result> closing = navigator->showBottomSheet(sheet, settings);
+    BottomSheetSettings settings{.name = QStringLiteral("ChooseTailorBottomSheet"),
+                                 .heightFactor = heightFactor};
+    QCoro::Task<Navigator::Result> closing =
+        SheetFrame::show(Navigator::of(from), sheet, std::move(settings));
     co_await std::move(closing);
 }
 
@@ -235,7 +184,7 @@ QCoro::Task<> ChooseTailorBottomSheet::sendOrderToTailor(TailorBranchEntry entry
         showGlobalSnackBar(QStringLiteral("Lama furi karo WhatsApp"));
         co_return;
     }
-    closeSheet(this);
+    close();
 }
 
 QWidget *ChooseTailorBottomSheet::entryRow(const TailorBranchEntry &entry, QWidget *parent) {
@@ -304,7 +253,6 @@ QWidget *ChooseTailorBottomSheet::entryRow(const TailorBranchEntry &entry, QWidg
 
 void ChooseTailorBottomSheet::redraw() {
     const ColorScheme &c = kit::colors(this);
-    title_->setText(appText(this, QStringLiteral("Dooro Laanta kugu dhow")));
     kit::styleLabel(title_, c.primary, kit::font(TextStyle::titleLarge, 800));
     includeBox_->setText(appText(this, QStringLiteral("Raaci Cabbirkayga?")));
     includeHint_->setText(

@@ -3,6 +3,7 @@
 #include "data/marketplace/market_cart.h"
 #include "data/marketplace/tailor_enquiry.h"
 #include "ui/binding/watch.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ class QVBoxLayout;
 // market holder already has; the position comes from the position facility and the measurements from
 // a read of their own, both started when the sheet opens. Nothing is sent to the service and the cart
 // stays as it is.
-class ChooseTailorBottomSheet : public QWidget {
+class ChooseTailorBottomSheet : public SheetFrame {
     Q_OBJECT
 public:
     static constexpr double heightFactor = 0.85;
@@ -78,12 +79,3 @@ private:
     QWidget *listBody_ = nullptr;
     QList<QPushButton *> chooseButtons_;
 };
-
-// Closes a sheet or dialog whose content is `content`: pops it when it is on top, else removes it.
-void closeSheet(QWidget *content);
-
-// The parts the marketplace's sheets are made of: the grab handle at the top (a short bar in the
-// theme's outline colour), and a scrolling column added to `sheet` that takes the rest of its height
-// (the column's layout is returned, ending in a stretch; `area` receives the scroll area).
-QWidget *sheetGrabHandle(QWidget *parent);
-QVBoxLayout *addSheetColumn(QVBoxLayout *sheet, QWidget *parent, QWidget **area = nullptr);

@@ -271,11 +271,9 @@ void CustomerSettingsScreen::saveName() {
         return;
     const QPointer<AuthProvider> auth = static_cast<AuthProvider *>(auth_);
     const QString name = typedName_;
-    form->submit([auth, name] { return CustomerProfile::updateName(auth, name); },
-                 {.successText = QStringLiteral("Magaca waa la beddelay!"),
-                  .close = true,
-                  .failure = [] { return QStringLiteral("Cilad ayaa dhacday! Isku day mar kale."); },
-                  .failureToast = true});
+    form->submit(
+        [auth, name] { return CustomerProfile::updateName(auth, name); },
+        {.successText = QStringLiteral("Magaca waa la beddelay!"), .close = true, .failureToast = true});
 }
 
 void CustomerSettingsScreen::openLegal(const QString &link) {

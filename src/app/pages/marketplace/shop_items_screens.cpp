@@ -3,7 +3,6 @@
 #include "core/app_config.h"
 #include "core/error_text.h"
 #include "core/localization.h"
-#include "core/request_outcome.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "ui/binding/session_open.h"
@@ -106,11 +105,13 @@ ShopItemCard::ShopItemCard(MarketItem item, QWidget *parent) : QFrame(parent), i
         menu->setObjectName(QStringLiteral("shopItemActions"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const ColorScheme &c = kit::colors(this);
-        QAction *edit = menu->addAction(kit::tinted(kitIcon(KitIcon::edit), 20, c.onSurface, devicePixelRatioF()),
-                                        appText(this, shopEditText));
+        QAction *edit =
+            menu->addAction(kit::tinted(kitIcon(KitIcon::edit), 20, c.onSurface, devicePixelRatioF()),
+                            appText(this, shopEditText));
         edit->setObjectName(QStringLiteral("shopItemEdit"));
-        QAction *remove = menu->addAction(kit::tinted(kitIcon(KitIcon::deleteBin), 20, c.error, devicePixelRatioF()),
-                                          appText(this, shopDeleteText));
+        QAction *remove =
+            menu->addAction(kit::tinted(kitIcon(KitIcon::deleteBin), 20, c.error, devicePixelRatioF()),
+                            appText(this, shopDeleteText));
         remove->setObjectName(QStringLiteral("shopItemDelete"));
         connect(edit, &QAction::triggered, this, &ShopItemCard::editRequested);
         connect(remove, &QAction::triggered, this, &ShopItemCard::deleteRequested);
@@ -196,22 +197,18 @@ QCoro::Task<> TailorItemsListScreen::deleteItem(qint64 id) {
     if (!co_await scope_(std::move(asked)))
         co_return;
     followSession();
-    const Attempted<bool> deleted = co_await scope_.attempt(items_.deleteItem(id));
-    if (deleted.value) {
-        if (!*deleted.value)
-            co_return; // no session: nothing was sent
+    QCoro::Task<WriteOutcome> deleting = items_.deleteItem(id);
+    const WriteOutcome deleted = co_await scope_(std::move(deleting));
+    if (deleted.kind == WriteOutcome::Kind::dropped)
+        co_return; // no session: nothing was sent
+    if (deleted.isSaved() || deleted.kind == WriteOutcome::Kind::unknown) {
+        // An unknown outcome may have deleted it: the list is read again to show what the service holds.
         scope_.launch(fetchMyItems());
-        showGlobalSnackBar(QStringLiteral("Alaabta waa la tirtiray"));
+        showGlobalSnackBar(deleted.isSaved() ? QStringLiteral("Alaabta waa la tirtiray") : deleted.text);
         co_return;
     }
-    if (isOutcomeUnknown(deleted.failure)) {
-        // The deletion may have been made: the list is read again to show what the service holds.
-        showGlobalSnackBar(ApiClient::outcomeUnknownText);
-        scope_.launch(fetchMyItems());
-        co_return;
-    }
-    const QString error = failureText(deleted.failure, ExceptionPrefix::kept);
-    showGlobalSnackBar(appText(this, QStringLiteral("Waxaa dhacday cilad: {v0}"), {{QStringLiteral("v0"), error}}));
+    showGlobalSnackBar(
+        appText(this, QStringLiteral("Waxaa dhacday cilad: {v0}"), {{QStringLiteral("v0"), deleted.text}}));
 }
 
 QCoro::Task<> TailorItemsListScreen::openForm(std::optional<MarketItem> item) {
@@ -261,8 +258,8 @@ const QString shopFormTitle = QStringLiteral("Soo Geli Dharka");
 // took it; the answer's "message" is kept. A picture that could not be prepared is left out (its tile
 // says so and goes).
 QCoro::Task<bool> shopItemSent(QPointer<ShopMarketItems> sender, ShopMarketItems::Fields fields,
-                               QList<QFuture<PreparedPhoto>> preparing, std::optional<qint64> id, bool editing,
-                               std::shared_ptr<QString> message) {
+                               QList<QFuture<PreparedPhoto>> preparing, std::optional<qint64> id,
+                               bool editing, std::shared_ptr<QString> message) {
     QStringList images;
     for (QFuture<PreparedPhoto> &photo : preparing) {
         const PreparedPhoto prepared = co_await photo;
@@ -271,8 +268,8 @@ QCoro::Task<bool> shopItemSent(QPointer<ShopMarketItems> sender, ShopMarketItems
     }
     if (!sender)
         throw PageClosed();
-    QCoro::Task<QString> sending = editing ? sender->change(id.value_or(0), fields, images)
-                                           : sender->publish(fields, images);
+    QCoro::Task<QString> sending =
+        editing ? sender->change(id.value_or(0), fields, images) : sender->publish(fields, images);
     *message = co_await std::move(sending);
     co_return true;
 }
@@ -290,9 +287,10 @@ PickedPhotoTile::PickedPhotoTile(QFuture<PreparedPhoto> preparing, int side, QWi
     remove_->move(side - 26, 2);
     remove_->setText(QStringLiteral("✕"));
     kit::bindTheme(this, [this] {
-        remove_->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border-radius: 12px; "
-                                              "font-weight: 700; }")
-                                   .arg(kit::colors(this).error.name()));
+        remove_->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; color: white; border-radius: 12px; "
+                           "font-weight: 700; }")
+                .arg(kit::colors(this).error.name()));
         remove_->setAccessibleName(appText(this, QStringLiteral("Ka saar")));
         update();
     });
@@ -379,8 +377,10 @@ TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget
     form_->addWidget(images);
 
     const MarketItem shown = item_.value_or(MarketItem());
-    form_->addText(titleField, {.label = QStringLiteral("Magaca Dharka (Title)"), .required = QStringLiteral("Geli magaca")},
-                   shown.title.value_or(QString()));
+    form_->addText(
+        titleField,
+        {.label = QStringLiteral("Magaca Dharka (Title)"), .required = QStringLiteral("Geli magaca")},
+        shown.title.value_or(QString()));
     form_->addChoice(categoryField, {.label = QStringLiteral("Nooca Dharka (Category)")}, {},
                      shown.categoryId);
     form_->addText(priceField,
@@ -398,7 +398,8 @@ TailorAddItemScreen::TailorAddItemScreen(std::optional<MarketItem> item, QWidget
                         {.label = QStringLiteral("Faahfaahin (Description)"),
                          .required = QStringLiteral("Geli faahfaahinta")},
                         shown.description.value_or(QString()), 4);
-    form_->setSubmit(isEditing() ? QStringLiteral("Keydi Isbeddelka") : QStringLiteral("Dir oo Sug Ansixinta"),
+    form_->setSubmit(isEditing() ? QStringLiteral("Keydi Isbeddelka")
+                                 : QStringLiteral("Dir oo Sug Ansixinta"),
                      [this] { submit(); });
 
     market_ = watch<MarketplaceProvider>(this, [this] { rebuildCategories(); });

@@ -3,7 +3,6 @@
 #include "core/api_client.h"
 #include "core/localization.h"
 #include "core/registry.h"
-#include "core/request_outcome.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/market_links.h"
 #include "data/marketplace/tailor_profile.h"
@@ -98,40 +97,33 @@ QLabel *roundAvatar(QWidget *parent, int side, const QColor &ground) {
 // ---- the rating sheet ----
 
 TailorRatingSheet::TailorRatingSheet(std::function<void(int, QString)> send, QWidget *parent)
-    : QWidget(parent), sendTo_(std::move(send)) {
+    : SheetFrame({.title = QStringLiteral("Qiimee Xarqaanlahan"),
+                  .margins = {20, 10, 20, 20},
+                  .spacing = 14,
+                  .scrolling = false,
+                  .titleAlignment = Qt::AlignHCenter},
+                 parent),
+      sendTo_(std::move(send)) {
     setObjectName(QStringLiteral("tailorRatingSheet"));
-    const ColorScheme &c = kit::colors(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 10, 20, 20);
-    layout->setSpacing(14);
-    layout->addWidget(sheetGrabHandle(this), 0, Qt::AlignHCenter);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Qiimee Xarqaanlahan")), this);
-    kit::styleLabel(title, c.onSurface, kit::font(TextStyle::titleLarge, 800));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
+    kit::styleLabel(titleLabel(), kit::colors(this).onSurface, kit::font(TextStyle::titleLarge, 800));
     stars_ = new StarRating({.starSize = 36, .spacing = 6, .editable = true, .minimum = 1}, this);
     stars_->setObjectName(QStringLiteral("tailorRatingStars"));
     stars_->setRating(5);
-    layout->addWidget(stars_, 0, Qt::AlignHCenter);
+    body()->addWidget(stars_, 0, Qt::AlignHCenter);
     comment_ = new AppMultilineField(
         {.hint = appText(this, QStringLiteral("Fikirkaaga ka dhiibo (Optional)")), .lines = 3}, this);
     comment_->setObjectName(QStringLiteral("tailorRatingComment"));
-    layout->addWidget(comment_);
-    send_ = new QPushButton(appText(this, QStringLiteral("Gudbi Qiimeynta")), this);
+    addRow(comment_);
+    send_ = defaultButton();
     send_->setObjectName(QStringLiteral("tailorRatingSend"));
-    send_->setCursor(Qt::PointingHandCursor);
-    send_->setMinimumHeight(48);
-    send_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                        " border-radius: 12px; font-weight: 700; font-size: 15px; }")
-                             .arg(kit::css(c.primary), kit::css(c.onPrimary)));
-    connect(send_, &QPushButton::clicked, this, [this] {
+    setSubmit(appText(this, QStringLiteral("Gudbi Qiimeynta")), [this] {
         const int rating = static_cast<int>(std::lround(stars_->rating()));
         const QString comment = comment_->text();
         const std::function<void(int, QString)> send = sendTo_;
-        closeSheet(this);
+        close();
         if (send)
             send(rating, comment);
     });
-    layout->addWidget(send_);
 }
 
 // ---- the page ----
@@ -445,11 +437,10 @@ QList<QToolButton *> TailorProfileScreen::mapButtons() const {
 void TailorProfileScreen::redraw() {
     // One review is said in the singular.
     const auto reviews = profile_->totalReviews();
-    rating_->setText(appText(this,
-                             reviews == 1 ? QStringLiteral("{v0} ({v1} Review)")
-                                          : QStringLiteral("{v0} ({v1} Reviews)"),
-                             {{QStringLiteral("v0"), shownRating(profile_->averageRating())},
-                              {QStringLiteral("v1"), QString::number(reviews)}}));
+    rating_->setText(appText(
+        this, reviews == 1 ? QStringLiteral("{v0} ({v1} Review)") : QStringLiteral("{v0} ({v1} Reviews)"),
+        {{QStringLiteral("v0"), shownRating(profile_->averageRating())},
+         {QStringLiteral("v1"), QString::number(reviews)}}));
     customers_->setText(
         appText(this, QStringLiteral("{v0} Macaamiil"),
                 {{QStringLiteral("v0"), QString::number(tailor_.customersCount.value_or(0))}}));
@@ -602,30 +593,28 @@ void TailorProfileScreen::openRatingSheet() {
         if (self)
             self->scope_.launch(self->submit(rating, std::move(comment)));
     });
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("TailorRatingSheet");
-    settings.fullHeight = true;
-    scope_.launch([](Navigator *nav, QWidget *content, BottomSheetSettings chosen) -> QCoro::Task<> {
-        QCoro::Task<Navigator::Result> closing = nav->showBottomSheet(content, std::move(chosen));
+    scope_.launch([](Navigator *nav, SheetFrame *content) -> QCoro::Task<> {
+        BottomSheetSettings settings{.name = QStringLiteral("TailorRatingSheet"), .fullHeight = true};
+        QCoro::Task<Navigator::Result> closing = SheetFrame::show(nav, content, std::move(settings));
         co_await std::move(closing);
-    }(navigator, sheet, settings));
+    }(navigator, sheet));
 }
 
 QCoro::Task<> TailorProfileScreen::submit(int rating, QString comment) {
-    QCoro::Task<bool> sending = profile_->submitReview(rating, std::move(comment));
-    const Attempted<bool> sent = co_await scope_.attempt(std::move(sending));
-    if (!sent) {
-        if (isOutcomeUnknown(sent.failure)) {
-            // It may have been taken: the reviews say.
-            showGlobalSnackBar(appText(this, ApiClient::outcomeUnknownText), true);
-            co_await scope_(profile_->loadReviews());
-            co_return;
-        }
+    QCoro::Task<WriteOutcome> sending = profile_->submitReview(rating, std::move(comment));
+    const WriteOutcome sent = co_await scope_(std::move(sending));
+    if (sent.kind == WriteOutcome::Kind::dropped)
+        co_return;
+    if (sent.kind == WriteOutcome::Kind::unknown) {
+        // It may have been taken: the reviews say.
+        showGlobalSnackBar(appText(this, ApiClient::outcomeUnknownText), true);
+        co_await scope_(profile_->loadReviews());
+        co_return;
+    }
+    if (!sent.isSaved()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday.")), true);
         co_return;
     }
-    if (!*sent.value)
-        co_return;
     showGlobalSnackBar(appText(this, QStringLiteral("Waad ku mahadsantahay qiimeyntaada!")));
     co_await scope_(profile_->loadReviews());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/marketplace/market_item.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QColor>
@@ -32,7 +33,7 @@ class TailorProfile;
 // The sheet that rates a tailor: the title, five stars to choose from (1 to 5, starting at 5), the
 // comment of three lines and "Gudbi Qiimeynta", which closes the sheet and hands the rating and the
 // comment, as typed, to `send`. Closing the sheet any other way sends nothing.
-class TailorRatingSheet : public QWidget {
+class TailorRatingSheet : public SheetFrame {
     Q_OBJECT
 public:
     TailorRatingSheet(std::function<void(int rating, QString comment)> send, QWidget *parent = nullptr);

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-// The yes/no question of every page, shown as an in-window dialog of the navigator that holds
-// `context` (the root navigator when there is none). The four texts are shown unchanged.
+// The yes/no question of every page, on the dialog frame (ui/dialogs/dialog_frame.h) of the navigator
+// that holds `context` (the root navigator when there is none). The four texts are shown unchanged.
 class AppDialog {
 public:
     AppDialog() = delete;
@@ -43,10 +43,4 @@ public:
     // only when the card answered yes. An answer counts while the card is the top route.
     using CardMaker = std::function<QWidget *(std::function<void(bool)> answer)>;
     static QCoro::Task<bool> ask(Navigator *navigator, CardMaker makeCard, DialogSettings settings);
-
-    // The card confirm() shows (its buttons are named "confirmButton" and "cancelButton"); the
-    // buttons call `answer` with their result.
-    static QWidget *confirmCard(const QString &title, const QString &message, const QString &confirmLabel,
-                                const QString &cancelLabel, std::function<void(bool)> answer,
-                                bool destructive = false);
 };
