@@ -7,7 +7,6 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
-#include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_scope.h"
 #include "ui/kit/scroll_column.h"
@@ -87,27 +86,16 @@ void ReportTab::layOutSingle() {
     auto *layout = kit::column(this, 0);
     layout->addWidget(progress_);
     layout->addWidget(errorPanel_);
-    const auto scrollOver = [](QWidget *parent, QWidget *content) {
-        auto *scroll = new QScrollArea(parent);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(scroll);
-        scroll->setWidget(content);
-        return scroll;
-    };
-
     // The filters scroll with what they filter (a low window keeps its height for the figures): they
     // head the state or the figures, whichever shows (see placeFilters).
     stack_ = new QStackedWidget(this);
-    auto *box = new QWidget;
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    idleFilters_ = kit::column(new QWidget(box), 0);
-    boxLayout->addWidget(idleFilters_->parentWidget());
-    boxLayout->addStretch(1);
-    boxLayout->addWidget(state_);
-    boxLayout->addStretch(2);
-    stack_->addWidget(scrollOver(stack_, box));
+    const kit::ScrollColumn idle = kit::scrollColumn(stack_, {}, -1);
+    idleFilters_ = kit::column(new QWidget(idle.body), 0);
+    idle.column->addWidget(idleFilters_->parentWidget());
+    idle.column->addStretch(1);
+    idle.column->addWidget(state_);
+    idle.column->addStretch(2);
+    stack_->addWidget(idle.scroll);
     if (setup_.filters)
         idleFilters_->addWidget(setup_.filters);
 
@@ -115,8 +103,10 @@ void ReportTab::layOutSingle() {
     // header above the rows (one scroll for the whole page, so that once scrolled the rows have the
     // page's height); without, they scroll in an area, so that no part of them (a summary, the empty
     // state) is squeezed under its height.
-    auto *figures = new QWidget;
-    auto *figuresLayout = kit::column(figures, 8);
+    const std::optional<kit::ScrollColumn> area =
+        setup_.records ? std::nullopt : std::optional(kit::scrollColumn(stack_, {}, 8));
+    QWidget *figures = area ? area->body : new QWidget;
+    QVBoxLayout *figuresLayout = area ? area->column : kit::column(figures, 8);
     dataFilters_ = kit::column(new QWidget(figures), 0);
     figuresLayout->addWidget(dataFilters_->parentWidget());
     auto *headers = new QWidget(figures);
@@ -125,17 +115,17 @@ void ReportTab::layOutSingle() {
         headersLayout->addWidget(header);
     figuresLayout->addWidget(headers);
     figuresLayout->addWidget(sections_->parentWidget());
-    if (setup_.records) {
-        list_ = new GenericListReportView(setup_.records, {figures});
-        if (setup_.trailer)
-            list_->addTrailer(setup_.trailer);
-        stack_->addWidget(list_);
-    } else {
+    if (area) {
         empty_ = kit::named(new BusinessEmptyState({}, figures), "reportEmpty");
         figuresLayout->addWidget(empty_);
         figuresLayout->addStretch(1);
         figuresLayout->addWidget(new BelvantorFooter(figures));
-        stack_->addWidget(scrollOver(stack_, figures));
+        stack_->addWidget(area->scroll);
+    } else {
+        list_ = new GenericListReportView(setup_.records, {figures});
+        if (setup_.trailer)
+            list_->addTrailer(setup_.trailer);
+        stack_->addWidget(list_);
     }
     layout->addWidget(stack_, 1);
 }
