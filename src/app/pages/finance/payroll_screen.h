@@ -15,7 +15,6 @@
 #include <optional>
 
 class FinanceProvider;
-class QComboBox;
 class QLabel;
 class QToolButton;
 
@@ -39,7 +38,6 @@ public:
     QToolButton *previousButton() const { return previous_; }
     QToolButton *nextButton() const { return next_; }
     QLabel *monthLabel() const { return monthLabel_; }
-    QComboBox *branchBox() const { return branchBox_; }
     // The cards of the pay tab, in order.
     QList<QWidget *> salaryCards() const { return salaryCards_; }
     BusinessEmptyState *payState() const { return tab(0)->state(); }
@@ -82,7 +80,6 @@ private:
     QToolButton *previous_;
     QToolButton *next_;
     QLabel *monthLabel_;
-    QComboBox *branchBox_;
     QList<QWidget *> salaryCards_;
     QWidget *summary_;
     QLabel *reportTotalLabel_;

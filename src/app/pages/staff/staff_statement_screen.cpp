@@ -80,7 +80,7 @@ StaffStatementScreen::StaffStatementScreen(qint64 staffUserId, QString staffName
     // The tasks tab: the period with the summary over the tasks.
     dateButton_ = kit::outlinedButton(QString(), staff_icons::dateRange());
     dateButton_->setObjectName(QStringLiteral("staff-statement-date"));
-    connect(dateButton_, &QPushButton::clicked, this, [this] { scope_.launch(pickDates()); });
+    connect(dateButton_, &QAbstractButton::clicked, this, [this] { scope_.launch(pickDates()); });
     tasksSummary_ = new QWidget;
     tasksSummary_->setObjectName(QStringLiteral("staff-tasks-summary"));
     auto *summaryColumn = new QVBoxLayout(tasksSummary_);

@@ -15,7 +15,6 @@
 #include <optional>
 
 class ProductionProvider;
-class QPushButton;
 class ReportField;
 class ReportSection;
 class WalletProvider;
@@ -40,7 +39,6 @@ public:
     TabController *tabs() const { return tabController(); }
     GenericListReportView *walletView() const { return tab(0)->listView(); }
     GenericListReportView *tasksView() const { return tab(1)->listView(); }
-    QPushButton *dateButton() const { return dateButton_; }
     QProgressBar *walletProgress() const { return tab(0)->progressBar(); }
     QProgressBar *tasksProgress() const { return tab(1)->progressBar(); }
     CollectionPanel *walletErrorPanel() const { return tab(0)->errorPanel(); }
@@ -87,7 +85,6 @@ private:
     ReportField *cutting_;
     ReportField *sewing_;
     ReportField *finishing_;
-    QPushButton *dateButton_;
     QWidget *tasksSummary_;
     ReportField *completed_;
     ReportField *pending_;

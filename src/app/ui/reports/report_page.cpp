@@ -8,16 +8,13 @@
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_section_tabs.h"
-#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
-#include "ui/kit/busy_bar.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
-#include "ui/lists/record_list_model.h"
 #include "ui/reports/report_components.h"
 #include "ui/reports/report_filters.h"
 #include "ui/reports/report_icons.h"
@@ -26,9 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStringList>
@@ -36,21 +31,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 // ---- the frame
 
 ReportPage::ReportPage(Params params, QWidget *parent)
-    : QWidget(parent), params_(std::move(params)), dateRange_(params_.range),
-      load_(
-          scope_, [this] { return pass(); }, [this] { return canLoad(); }, [this] { redraw(); }) {
+    : QWidget(parent), params_(std::move(params)), dateRange_(params_.range) {
     auto *layout = kit::column(this, 0);
     const bool line = params_.filters == FilterStyle::line;
     QList<QWidget *> actions;
     if (line) {
         dateButton_ = kit::named(kit::iconButton(reportIcon(ReportIcon::calendar), QString()), "report-date");
-        connect(dateButton_, &QToolButton::clicked, this, [this] { scope_.launch(pickDates()); });
+        connect(dateButton_, &QAbstractButton::clicked, this, [this] { scope_.launch(pickDates()); });
         actions.append(dateButton_);
     }
     if (!params_.refreshKey.isEmpty()) {
@@ -80,6 +74,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
     } else if (params_.filters == FilterStyle::section) {
         filters_ = new ReportFilters(this);
         filterBox_ = filters_;
+        branchBox_ = filters_->branchField();
         connect(filters_, &ReportFilters::pickDates, this, [this] { scope_.launch(pickDates()); });
         connect(filters_, &ReportFilters::branchChanged, this,
                 [this](std::optional<qint64> branch) { setBranch(branch); });
@@ -91,10 +86,7 @@ ReportPage::ReportPage(Params params, QWidget *parent)
         filterBox_ = new QWidget(this);
         kit::column(filterBox_, 0);
     }
-    if (params_.tabs.isEmpty())
-        buildBody(layout);
-    else
-        buildTabs(layout);
+    buildTabs(layout);
 
     auth_ = watch<AuthProvider>(this, [this] { redraw(); });
     branches_ = watch<BranchProvider>(this, [this] { redraw(); });
@@ -114,6 +106,14 @@ ReportPage::ReportPage(Params params, QWidget *parent)
 }
 
 void ReportPage::buildTabs(QVBoxLayout *layout) {
+    const auto canLoad = [this] { return this->canLoad(); };
+    if (params_.tabs.isEmpty()) {
+        // One body without a tab bar, under the frame's filters; its load redraws the whole page.
+        tabs_.append(new ReportTab(
+            scope_, {.single = true}, canLoad, [this] { redraw(); }, this));
+        layout->addWidget(tabs_.first(), 1);
+        return;
+    }
     QStringList titles;
     QList<QIcon> icons;
     for (const ReportTab::Params &tab : std::as_const(params_.tabs)) {
@@ -126,60 +126,10 @@ void ReportPage::buildTabs(QVBoxLayout *layout) {
     layout->addWidget(tabBar_);
     layout->addWidget(filterBox_);
     for (const ReportTab::Params &params : std::as_const(params_.tabs)) {
-        auto *tab = new ReportTab(
-            scope_, params, [this] { return canLoad(); }, tabs.body);
-        tabs.body->addWidget(tab);
-        tabs_.append(tab);
+        tabs_.append(new ReportTab(scope_, params, canLoad, {}, tabs.body));
+        tabs.body->addWidget(tabs_.last());
     }
     layout->addWidget(tabs.body, 1);
-}
-
-void ReportPage::buildBody(QVBoxLayout *layout) {
-    progress_ = kit::busyBar(this, "reportProgress", 3);
-    layout->addWidget(progress_);
-
-    auto *errorBox = new QWidget;
-    auto *errorColumn = kit::column(errorBox, 8);
-    errorNotice_ = kit::named(new FormNotice({}, errorBox), "reportErrorNotice");
-    errorColumn->addWidget(errorNotice_);
-    retry_ = kit::named(kit::textButton(QString(), kitIcon(KitIcon::refresh), errorBox), "report-retry");
-    connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
-    errorColumn->addWidget(retry_, 0, Qt::AlignLeft);
-    errorPanel_ = kit::named(new CollectionPanel(errorBox, this), "reportError");
-    layout->addWidget(errorPanel_);
-
-    // The filters scroll with what they filter (a low window keeps its height for the figures): they
-    // head the not-loaded state or the figures, whichever shows (see placeFilters).
-    stack_ = new QStackedWidget(this);
-    auto *idleScroll = new QScrollArea(stack_);
-    idleScroll->setWidgetResizable(true);
-    idleScroll->setFrameShape(QFrame::NoFrame);
-    kit::styleScrollBars(idleScroll);
-    auto *box = new QWidget;
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    idleFilters_ = kit::column(new QWidget(box), 0);
-    boxLayout->addWidget(idleFilters_->parentWidget());
-    boxLayout->addStretch(1);
-    notLoaded_ = kit::named(new BusinessEmptyState({}, box), "reportNotLoaded");
-    boxLayout->addWidget(notLoaded_);
-    boxLayout->addStretch(2);
-    idleScroll->setWidget(box);
-    stack_->addWidget(idleScroll);
-    idleFilters_->addWidget(filterBox_);
-
-    // The figures: the filters, the headers and the sections, over the records (see ready).
-    figures_ = new QWidget;
-    figuresLayout_ = kit::column(figures_, 8);
-    dataFilters_ = kit::column(new QWidget(figures_), 0);
-    figuresLayout_->addWidget(dataFilters_->parentWidget());
-    auto *headers = new QWidget(figures_);
-    headersLayout_ = kit::column(headers, 0);
-    figuresLayout_->addWidget(headers);
-    sections_ = new QWidget(figures_);
-    sectionsLayout_ = kit::column(sections_, 12, {16, 0, 16, 0});
-    figuresLayout_->addWidget(sections_);
-    layout->addWidget(stack_, 1);
 }
 
 ReportPage::~ReportPage() = default;
@@ -198,39 +148,30 @@ QCoro::Task<std::optional<QString>> ReportPage::nothingToLoad() { co_return std:
 
 bool ReportPage::canLoad() const { return !params_.needsSession || statement::signedIn(auth_); }
 
+bool ReportPage::isPageLoading() const {
+    return std::any_of(tabs_.begin(), tabs_.end(),
+                       [](const ReportTab *tab) { return tab->load().isLoading(); });
+}
+
 void ReportPage::fetchData() {
-    if (tabs_.isEmpty())
-        load_.run();
     for (ReportTab *tab : std::as_const(tabs_))
         tab->load().run();
 }
 
 void ReportPage::ready() {
-    if (!tabs_.isEmpty()) {
-        built_ = true;
-        kit::bindTheme(this, [this] { retranslate(); });
-        return;
-    }
-    // The filters and the figures scroll together: with records, as the list's header above the rows
-    // (one scroll for the whole page, so that once scrolled the rows have the page's height); without,
-    // in a scroll area, so that no part of them (a summary, the empty state) is squeezed under its height.
-    if (model_) {
-        list_ = new GenericListReportView(model_, {figures_});
-        if (trailer_)
-            list_->addTrailer(trailer_);
-        stack_->addWidget(list_);
-    } else {
-        auto *scroll = new QScrollArea(stack_);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(scroll);
-        empty_ = kit::named(new BusinessEmptyState({}, figures_), "reportEmpty");
-        figuresLayout_->addWidget(empty_);
-        figuresLayout_->addStretch(1);
-        figuresLayout_->addWidget(new BelvantorFooter(figures_));
-        scroll->setWidget(figures_);
-        stack_->addWidget(scroll);
-    }
+    if (params_.tabs.isEmpty())
+        tabs_.first()->setUp({.pass = [this] { return pass(); },
+                              .hasData = [this] { return hasData(); },
+                              .idleState = [this]() -> std::optional<BusinessEmptyState::Params> {
+                                  return reportIdleState(this, load(), params_.notLoadedTitle,
+                                                         [this] { retry(); });
+                              },
+                              .records = model_,
+                              .filters = filterBox_,
+                              .headers = headers_,
+                              .retry = [this] { retry(); },
+                              .emptyTextNow = [this] { return emptyText(); },
+                              .trailer = trailer_});
     built_ = true;
     kit::bindTheme(this, [this] { retranslate(); });
 }
@@ -241,17 +182,9 @@ QPushButton *ReportPage::clearDateButton() const {
     return filters_ ? filters_->clearDatesButton() : clearDate_;
 }
 
-QComboBox *ReportPage::branchBox() const { return filters_ ? filters_->branchField() : nullptr; }
-
-BusinessEmptyState *ReportPage::emptyState() const { return list_ ? list_->emptyState() : empty_; }
-
-bool ReportPage::showsData() const { return stack_ && stack_->currentIndex() == 1; }
-
 std::optional<QString> ReportPage::emptyText() const {
     return QStringLiteral("Wax xog ah lama helin muddadan.");
 }
-
-void ReportPage::addHeader(QWidget *header) { headersLayout_->addWidget(header); }
 
 void ReportPage::addFilterControl(QWidget *control) {
     if (filters_)
@@ -271,19 +204,6 @@ void ReportPage::readBranches() {
         scope_.launch(scope_(branches->fetchBranches()));
 }
 
-void ReportPage::clearSections() {
-    while (QLayoutItem *item = sectionsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-void ReportPage::addSection(QWidget *section) { sectionsLayout_->addWidget(section); }
-
 QWidget *ReportPage::addSection(const char *name, const QString &title, const QIcon &icon,
                                 const QList<QWidget *> &lines) {
     QWidget *section = kit::named(reportSection(this, title, icon, lines), name);
@@ -297,16 +217,13 @@ void ReportPage::retranslate() {
     appBar_->setParams(bar);
     if (refreshButton_)
         kit::setTip(refreshButton_, appText(this, QStringLiteral("Cusbooneysii")));
-    if (dateButton_)
-        kit::setTip(dateButton_, appText(this, QStringLiteral("Dooro Taariikh")));
     const ColorScheme &c = kit::colors(this);
-    if (clearDate_) {
+    if (clearDate_) { // the line
+        kit::setTip(dateButton_, appText(this, QStringLiteral("Dooro Taariikh")));
         clearDate_->setText(appText(this, QStringLiteral("Nadiifi")));
         kit::styleLabel(filterLabel_, c.onSurface, kit::font(TextStyle::bodyMedium, 600));
         filterIcon_->setPixmap(kit::tinted(reportIcon(params_.lineIcon), 20, c.primary, devicePixelRatioF()));
     }
-    if (retry_)
-        retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
     if (tabBar_) {
         QStringList titles;
         for (const ReportTab *tab : std::as_const(tabs_))
@@ -343,7 +260,7 @@ void ReportPage::showEvent(QShowEvent *event) {
 void ReportPage::startReads() {
     if (filters_)
         readBranches();
-    else if (tabs_.isEmpty() && hasData())
+    else if (params_.tabs.isEmpty() && hasData())
         return; // a held slot shows at once; the refresh reads it again
     fetchData();
 }
@@ -389,8 +306,6 @@ void ReportPage::redraw() {
         redrawData();
     for (ReportTab *tab : std::as_const(tabs_))
         tab->redraw();
-    if (tabs_.isEmpty())
-        showStates();
 }
 
 void ReportPage::showFilters() {
@@ -410,57 +325,6 @@ void ReportPage::showFilters() {
                          .isOwner = signedInUser(auth_).isOwner(),
                          .selectedBranchId = branch_,
                          .canClearDates = params_.canClearDates});
-}
-
-void ReportPage::showStates() {
-    const bool loading = load_.isLoading();
-    const std::optional<QString> &error = load_.error();
-    const bool data = hasData();
-    progress_->setVisible(loading);
-
-    // The error stays on screen through a reload, beside what the page still shows; only its retry
-    // waits for the load to end.
-    errorPanel_->setVisible(error && data);
-    if (error && data) {
-        errorNotice_->setParams({appText(this, *error), kitIcon(KitIcon::info)});
-        retry_->setEnabled(!loading);
-    }
-
-    if (data) {
-        const std::optional<QString> empty = loading || error ? std::nullopt : emptyText();
-        if (list_) {
-            list_->setEmptyText(empty);
-        } else {
-            const bool noSections = sectionsLayout_->count() == 0;
-            empty_->setVisible(empty && noSections);
-            if (empty)
-                empty_->setParams(
-                    {appText(this, *empty), QString(), kitIcon(KitIcon::barChart), QString(), nullptr});
-        }
-        stack_->setCurrentIndex(1);
-        placeFilters();
-        return;
-    }
-    // While the newest load runs, after it failed (its error, with a retry), or when it found nothing.
-    notLoaded_->setParams(reportIdleState(this, load_, params_.notLoadedTitle, [this] { retry(); }));
-    stack_->setCurrentIndex(0);
-    placeFilters();
-}
-
-void ReportPage::placeFilters() {
-    QVBoxLayout *target = showsData() ? dataFilters_ : idleFilters_;
-    QWidget *host = target->parentWidget();
-    if (filterBox_->parentWidget() == host)
-        return;
-    // A control of the filters that held the focus keeps it across the move.
-    QWidget *focused = focusWidget();
-    const bool hadFocus = focused && filterBox_->isAncestorOf(focused) && focused->hasFocus();
-    if (QLayout *old = filterBox_->parentWidget() ? filterBox_->parentWidget()->layout() : nullptr)
-        old->removeWidget(filterBox_);
-    target->addWidget(filterBox_);
-    filterBox_->show();
-    if (hadFocus)
-        focused->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *reportSection(QWidget *context, const QString &title, const QIcon &icon,

@@ -26,6 +26,7 @@ class CollectionPanel;
 class FormNotice;
 class GenericListReportView;
 class PageAppBar;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -52,11 +53,11 @@ class TabController;
 // (ReportFilters: the owner's branch drop-down, the page's controls and the date button).
 //
 // A page says how to load (`pass`), whether figures are held (`hasData`; none: the not-loaded state
-// with its retry), and draws them in `redrawData`. A page of tabs (`Params::tabs`) says so of each tab
-// (ReportTab::Setup), each with its own load and states; its filters (the line, the section or the
-// page's own controls) stand between the tab bar and the tabs, and `redrawData` draws them. A page that reads
-// ReportProvider loads again when the registry replaces that holder (a session notice), instead of showing
-// that nothing is held.
+// with its retry), and draws them in `redrawData`; its body is a ReportTab without a tab bar. A page of tabs
+// (`Params::tabs`) says so of each tab (ReportTab::Setup), each with its own load and states; its filters
+// (the line, the section or the page's own controls) stand between the tab bar and the tabs, and `redrawData`
+// draws them. A page that reads ReportProvider loads again when the registry replaces that holder (a session
+// notice), instead of showing that nothing is held.
 class ReportPage : public QWidget {
     Q_OBJECT
 public:
@@ -83,8 +84,9 @@ public:
 
     const std::optional<DateRange> &dateRange() const { return dateRange_; }
     std::optional<qint64> branch() const { return branch_; }
-    const ReportLoad &load() const { return load_; }
-    bool isPageLoading() const { return load_.isLoading(); }
+    // The load of the page's body (of its first tab on a page of tabs); whether any load of the page runs.
+    const ReportLoad &load() const { return tabs_.first()->load(); }
+    bool isPageLoading() const;
 
     // Starts a load, or asks for one more after the running one; on a page of tabs, every tab's.
     void fetchData();
@@ -99,21 +101,22 @@ public:
 
     PageAppBar *appBar() const { return appBar_; }
     QToolButton *refreshButton() const { return refreshButton_; }
-    QToolButton *dateButton() const { return dateButton_; } // the line's; null with the section
-    QLabel *filterLabel() const { return filterLabel_; }    // the line's; null with the section
-    QPushButton *clearDateButton() const;                   // "Nadiifi" or "Nadiifi taariikhda"
-    ReportFilters *filters() const { return filters_; }     // the section; null with the line
-    QComboBox *branchBox() const;                           // the section's; null with the line
-    QProgressBar *progressBar() const { return progress_; }
-    CollectionPanel *errorPanel() const { return errorPanel_; }
-    FormNotice *errorNotice() const { return errorNotice_; }
-    QPushButton *retryButton() const { return retry_; }
-    BusinessEmptyState *notLoadedState() const { return notLoaded_; }
-    BusinessEmptyState *emptyState() const;
-    GenericListReportView *listView() const { return list_; } // null on a page without records
-    QWidget *sections() const { return sections_; }
+    QAbstractButton *dateButton() const { return dateButton_; } // the line's, or the page's own
+    QLabel *filterLabel() const { return filterLabel_; }        // the line's; null with the section
+    QPushButton *clearDateButton() const;                       // "Nadiifi" or "Nadiifi taariikhda"
+    ReportFilters *filters() const { return filters_; }         // the section; null with the line
+    QComboBox *branchBox() const { return branchBox_; }         // the section's, or the page's own
+    // The body's parts (the first tab's on a page of tabs).
+    QProgressBar *progressBar() const { return tabs_.first()->progressBar(); }
+    CollectionPanel *errorPanel() const { return tabs_.first()->errorPanel(); }
+    FormNotice *errorNotice() const { return tabs_.first()->errorNotice(); }
+    QPushButton *retryButton() const { return tabs_.first()->retryButton(); }
+    BusinessEmptyState *notLoadedState() const { return tabs_.first()->state(); }
+    BusinessEmptyState *emptyState() const { return tabs_.first()->emptyState(); }
+    GenericListReportView *listView() const { return tabs_.first()->listView(); } // null without records
+    QWidget *sections() const { return tabs_.first()->sections(); }
     // Whether the figures are shown (else the not-loaded state).
-    bool showsData() const;
+    bool showsData() const { return tabs_.first()->showsData(); }
     ReportTab *tab(int index) const { return tabs_.value(index); }
     TabController *tabController() const { return tabController_; }
 
@@ -157,7 +160,7 @@ protected:
     void redraw();
     // Headers above the sections, full width (a search panel in its own card); the frame takes them
     // over. A summary is a section: it lines up with the records.
-    void addHeader(QWidget *header);
+    void addHeader(QWidget *header) { headers_.append(header); }
     void addFilterControl(QWidget *control);
     // The filter section's search field, first in the section; the frame takes it over.
     void setSearchField(QWidget *field);
@@ -166,13 +169,13 @@ protected:
     // For the owner with a token, the branches of the drop-down (not awaited).
     void readBranches();
     // The running load was sent for filters that are gone: its outcome is dropped.
-    void forgetLoad() { load_.forget(); }
+    void forgetLoad() { tabs_.first()->load().forget(); }
     // As fetchData, and waits until the load it started ends.
-    QCoro::Task<> loadAndWait() { return load_.runAndWait(); }
+    QCoro::Task<> loadAndWait() { return tabs_.first()->load().runAndWait(); }
     // Removes the page's sections; then add the new ones with addSection. Sections (a summary, the
     // figures' groups) stand in the records' column.
-    void clearSections();
-    void addSection(QWidget *section);
+    void clearSections() { tabs_.first()->clearSections(); }
+    void addSection(QWidget *section) { tabs_.first()->addSection(section); }
     // A titled group of label-and-value lines (reportSection) named `name`, added as a section.
     QWidget *addSection(const char *name, const QString &title, const QIcon &icon,
                         const QList<QWidget *> &lines);
@@ -181,18 +184,16 @@ protected:
 
     void showEvent(QShowEvent *event) override;
 
+    QAbstractButton *dateButton_ = nullptr; // made by the line; a page of its own filters sets its own
+    QComboBox *branchBox_ = nullptr;        // the section's; a page of its own filters sets its own
     Watched<AuthProvider> auth_;
     Watched<BranchProvider> branches_;
     PageScope scope_;
 
 private:
     QCoro::Task<> pickDates();
-    void buildBody(QVBoxLayout *layout);
     void buildTabs(QVBoxLayout *layout);
     void showFilters();
-    void showStates();
-    // Puts the filters at the head of the part of the page that shows.
-    void placeFilters();
     void retranslate();
 
     Params params_;
@@ -206,31 +207,15 @@ private:
     TabController *tabController_ = nullptr;
     AppSectionTabs *tabBar_ = nullptr;
     QList<ReportTab *> tabs_;
-    QToolButton *dateButton_ = nullptr;
     QToolButton *refreshButton_ = nullptr;
     QLabel *filterIcon_ = nullptr;
     QLabel *filterLabel_ = nullptr;
     QPushButton *clearDate_ = nullptr;
     ReportFilters *filters_ = nullptr;
-    QWidget *filterBox_ = nullptr;       // the line's panel or the section
-    QVBoxLayout *idleFilters_ = nullptr; // their place over the not-loaded state
-    QVBoxLayout *dataFilters_ = nullptr; // their place over the figures
-    QProgressBar *progress_ = nullptr;
-    CollectionPanel *errorPanel_ = nullptr;
-    FormNotice *errorNotice_ = nullptr;
-    QPushButton *retry_ = nullptr;
-    QStackedWidget *stack_ = nullptr;
-    BusinessEmptyState *notLoaded_ = nullptr;
+    QWidget *filterBox_ = nullptr; // the line's panel, the section or the page's own controls
     RecordListModelBase *model_ = nullptr;
     QWidget *trailer_ = nullptr;
-    QWidget *figures_ = nullptr;
-    QVBoxLayout *figuresLayout_ = nullptr;
-    QVBoxLayout *headersLayout_ = nullptr;
-    QWidget *sections_ = nullptr;
-    QVBoxLayout *sectionsLayout_ = nullptr;
-    GenericListReportView *list_ = nullptr;
-    BusinessEmptyState *empty_ = nullptr; // without records
-    ReportLoad load_;
+    QList<QWidget *> headers_;
 };
 
 // A titled group of label-and-value lines (a ReportSection).

@@ -16,6 +16,7 @@ class GenericListReportView;
 class PageScope;
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class RecordListModelBase;
 
@@ -23,6 +24,10 @@ class RecordListModelBase;
 // beside the figures still held) and, while it holds no figures, its state in their place; then the
 // tab's headers and sections over its records, painted by a list view, or, without records, in a
 // scrolling column with the empty state under them. Everything in the tab scrolls as one.
+//
+// The body of a page without tabs (`Params::single`) keeps its progress and failure above what
+// scrolls, and shows either its state or its figures; the filters head whichever shows, and a page
+// without records ends with the brand footer.
 class ReportTab : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +35,7 @@ public:
         QString name{};  // "<name>-tab", "-progress", "-error", "-error-retry", "-state", "-empty"
         QString title{}; // in the tab bar, a source text
         QIcon icon{};
+        bool single = false; // the body of a page without tabs
     };
     // What the page says of the tab; given once, before the page is ready.
     struct Setup {
@@ -41,12 +47,17 @@ public:
         RecordListModelBase *records = nullptr;
         QWidget *filters = nullptr; // the tab's own filters, above its progress
         QList<QWidget *> headers{};
+        std::function<void()> retry{}; // the retry buttons; none: a load
         std::optional<QString> emptyText = QStringLiteral("Wax xog ah lama helin muddadan.");
-        QIcon emptyIcon{};           // none: a bar chart
+        std::function<std::optional<QString>()> emptyTextNow{}; // asked at each redraw, over emptyText
+        QWidget *trailer = nullptr;                             // a row after the records
+        QIcon emptyIcon{};                                      // none: a bar chart
         bool emptyWhileBusy = false; // the empty text shows through a load and beside a failure too
     };
 
-    ReportTab(PageScope &scope, Params params, std::function<bool()> canLoad, QWidget *parent = nullptr);
+    // `changed` runs when the load's flags change; none: the tab's redraw.
+    ReportTab(PageScope &scope, Params params, std::function<bool()> canLoad,
+              std::function<void()> changed = {}, QWidget *parent = nullptr);
 
     void setUp(Setup setup);
     const Params &params() const { return params_; }
@@ -59,15 +70,25 @@ public:
 
     QProgressBar *progressBar() const { return progress_; }
     CollectionPanel *errorPanel() const { return errorPanel_; }
+    FormNotice *errorNotice() const { return errorNotice_; }
     QPushButton *retryButton() const { return retry_; }
     BusinessEmptyState *state() const { return state_; }
     BusinessEmptyState *emptyState() const;
     GenericListReportView *listView() const { return list_; } // null without records
+    QWidget *sections() const;
+    // Whether the figures show (else the state); a tab shows both.
+    bool showsData() const;
 
     // Fills the tab from what is held and shows the load's states.
     void redraw();
 
 private:
+    void layOutTab();
+    void layOutSingle();
+    // Puts the single body's filters at the head of the part that shows.
+    void placeFilters();
+    void retry();
+
     Params params_;
     Setup setup_;
     ReportLoad load_;
@@ -77,6 +98,9 @@ private:
     QPushButton *retry_ = nullptr;
     BusinessEmptyState *state_ = nullptr;
     QVBoxLayout *sections_ = nullptr;
+    QStackedWidget *stack_ = nullptr;    // the single body's state, then its figures
+    QVBoxLayout *idleFilters_ = nullptr; // the single body's filters over the state
+    QVBoxLayout *dataFilters_ = nullptr; // and over the figures
     GenericListReportView *list_ = nullptr;
     BusinessEmptyState *empty_ = nullptr; // without records
 };
