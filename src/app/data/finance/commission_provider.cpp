@@ -37,7 +37,7 @@ QCoro::Task<WriteOutcome> CommissionProvider::addRate(qint64 productId, QString 
         // Stored, but the reply holds no rate: the list is read again instead (the rate stands when
         // that read fails).
         const quint64 number = ++request_;
-            auto readCall =
+        auto readCall =
             call([](RequestSession session) { return CommissionService::getRates(std::move(session)); });
         const Called<Json> read = co_await std::move(readCall);
         if (read.dropped())

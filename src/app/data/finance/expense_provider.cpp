@@ -2,8 +2,8 @@
 
 #include "core/api_client.h"
 #include "core/api_errors.h"
-#include "core/error_text.h"
 #include "core/json.h"
+#include "core/error_text.h"
 #include "core/request_outcome.h"
 
 #include <QPointer>

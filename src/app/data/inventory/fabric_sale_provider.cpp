@@ -2,8 +2,8 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/field_errors.h"
 #include "core/json.h"
+#include "core/field_errors.h"
 #include "core/request_outcome.h"
 #include "data/inventory/fabric_sale_service.h"
 

@@ -2,13 +2,13 @@
 
 #include "core/json.h"
 #include "core/money.h"
+#include "data/pending_operations.h"
 #include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include "core/workflow_service.h"
 #include "data/account/auth_provider.h"
 #include "data/inventory/inventory_category_service.h"
 #include "data/inventory/inventory_service.h"
-#include "data/pending_operations.h"
 
 #include <platform/preferences.h>
 
