@@ -13,11 +13,14 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
     QMap<QString, QString> fieldErrors;
     bool cancelled = false;
     bool known = true;
+    std::optional<QString> said;
     try {
         std::rethrow_exception(failure);
     } catch (const ApiRequestCancelled &) {
         cancelled = true;
     } catch (const AuthException &error) {
+        if (rules.messageAlone)
+            said = withoutExceptionPrefix(error.message, rules.prefix);
         if (error.errors && error.errors->is_object()) {
             for (const FieldError &field : fieldErrorsOf(*error.errors)) {
                 const QString &message = field.messages.front();
@@ -34,8 +37,9 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
     if (isOutcomeUnknown(failure))
         return WriteOutcome::unknown(rules.unknownText.isEmpty() ? failureText(failure, rules.prefix)
                                                                  : rules.unknownText);
-    const QString text =
-        !known && !rules.unexpectedText.isEmpty() ? rules.unexpectedText : failureText(failure, rules.prefix);
+    const QString text = said                                        ? *said
+                         : !known && !rules.unexpectedText.isEmpty() ? rules.unexpectedText
+                                                                     : failureText(failure, rules.prefix);
     if (!fieldErrors.isEmpty())
         return WriteOutcome::refused(text, std::move(fieldErrors));
     return WriteOutcome::failed(text);

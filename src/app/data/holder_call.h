@@ -45,6 +45,8 @@ struct Rules {
     QString unexpectedText{}; // the text of a failure of no known kind; empty: its own
     // Turns a field error's message into what is shown under the field; unset: the message itself.
     std::function<QString(const QString &)> fieldText{};
+    // A refusal's text is the service's message alone, its field messages left to their fields.
+    bool messageAlone = false;
     std::shared_ptr<ApiCancellation> cancellation{}; // handed to the request's session
     // A counter of the holder's calls of one kind: each call counts it up, and a reply of a call that a
     // newer one replaced ends `dropped`. Must belong to the holder (read only while it is alive).
@@ -70,6 +72,15 @@ struct Called {
     std::exception_ptr failure{};
 
     bool ok() const { return outcome.isSaved(); }
+    // The value, for a read whose caller takes its failure: the failure itself is thrown, and a call
+    // dropped without one ends as cancelled.
+    Value take() && {
+        if (value && ok())
+            return std::move(*value);
+        if (failure)
+            std::rethrow_exception(failure);
+        throw ApiRequestCancelled();
+    }
     bool dropped() const { return outcome.kind == WriteOutcome::Kind::dropped; }
     bool unknown() const { return outcome.kind == WriteOutcome::Kind::unknown; }
 };

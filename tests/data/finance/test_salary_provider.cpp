@@ -165,7 +165,7 @@ private slots:
         service().once("POST", "/pay-salary", Response::json(200, Json{{"message", "ok"}}));
         testing::SessionBound<SalaryProvider> provider;
         testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
-        QVERIFY(*testing::run(provider.paySalary(user, month, 2, "2025-01-31")).value);
+        QVERIFY(testing::run(provider.paySalary(user, month, 2, "2025-01-31")).value->isSaved());
         QCOMPARE(salaryPaid(provider), paid);
         const fake::Request sent = service().requestsTo("/pay-salary").last();
         QCOMPARE(sent.body, QByteArray(R"({"user_id":)") + QByteArray::number(user) + R"(,"month":")" +
@@ -182,20 +182,21 @@ private slots:
         service().once("POST", "/pay-salary", Response::json(200, Json{{"message", "ok"}}).heldBy(gate));
         testing::SessionBound<SalaryProvider> provider;
         testing::run(provider.fetchSalaryStatus("01-2025", std::nullopt));
-        QCoro::Task<bool> first = provider.paySalary(5, "01-2025", 2, "2025-01-31");
+        QCoro::Task<WriteOutcome> first = provider.paySalary(5, "01-2025", 2, "2025-01-31");
         QVERIFY(provider.isPaying(5));
-        QVERIFY(!*testing::run(provider.paySalary(5, "01-2025", 2, "2025-01-31")).value);
+        QVERIFY(!testing::run(provider.paySalary(5, "01-2025", 2, "2025-01-31")).value->isSaved());
         QVERIFY(QTest::qWaitFor([this] { return service().count("/pay-salary") == 1; }));
         gate->release();
-        QVERIFY(*testing::run(std::move(first)).value);
+        QVERIFY(testing::run(std::move(first)).value->isSaved());
         QVERIFY(!provider.isPaying(5));
         QCOMPARE(service().count("/pay-salary"), 1);
         QCOMPARE(salaryPaid(provider), QList<bool>{true});
 
         service().once("POST", "/pay-salary",
                        Response::json(400, Json{{"message", "Lacagta akoonka kuma filna."}}));
-        QVERIFY(!*testing::run(provider.paySalary(6, "01-2025", 2, "2025-01-31")).value);
-        QCOMPARE(provider.paymentError().value_or(QString()), QString("Lacagta akoonka kuma filna."));
+        const WriteOutcome refused = *testing::run(provider.paySalary(6, "01-2025", 2, "2025-01-31")).value;
+        QVERIFY(!refused.isSaved());
+        QCOMPARE(refused.text, QString("Lacagta akoonka kuma filna."));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(salaryPaid(provider), QList<bool>{true});
     }
@@ -223,13 +224,13 @@ private slots:
         testing::run(finance.fetchAccounts());
         const Money cash = Money::of(finance.accounts().first().currentBalance);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QVERIFY(*testing::run(provider.paySalary(*row.id, month, 1, today)).value);
+        QVERIFY(testing::run(provider.paySalary(*row.id, month, 1, today)).value->isSaved());
         testing::run(finance.fetchAccounts());
         QCOMPARE(Money::of(finance.accounts().first().currentBalance),
                  cash - *Money::fromJson(Json(row.fixedSalary.toStdString())));
         testing::run(provider.fetchSalaryStatus(month, std::nullopt));
         QVERIFY(provider.salaryStatus().at(unpaid).paid);
-        QVERIFY(!*testing::run(provider.paySalary(*row.id, month, 1, today)).value);
+        QVERIFY(!testing::run(provider.paySalary(*row.id, month, 1, today)).value->isSaved());
 
         ReportProvider reports(&auth);
         testing::run(reports.fetchFixedSalaryReport(std::nullopt, today, today, true));

@@ -188,7 +188,8 @@ private slots:
                    {"last_page", Json::parse(last.toStdString())}};
         service().on("GET", "/wallet/balances", Response::json(200, reply));
         WalletService wallets;
-        const auto read = testing::run(wallets.getStaffBalancesPage("t", std::nullopt, {}, 1));
+        const auto read =
+            testing::run(wallets.getStaffBalancesPage(QStringLiteral("t"), std::nullopt, {}, 1));
         QVERIFY(read.value);
         QCOMPARE(read.value->currentPage, currentPage);
         QCOMPARE(read.value->lastPage.value_or(-1), lastPage);
@@ -213,9 +214,9 @@ private slots:
         service().once("POST", "/wallet/payout", Response::json(200, Json{{"new_balance", 150}}));
         testing::SessionBound<WalletProvider> provider;
         testing::run(provider.fetchStaffBalances(std::nullopt, {}));
-        QVERIFY(*testing::run(
-                     provider.payoutWorker(worker, Money::fromCents(5000), 1, "Mushahar", "", "2026-12-01"))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.payoutWorker(worker, Money::fromCents(5000), 1, "Mushahar", "", "2026-12-01"))
+                    .value->isSaved());
         QVERIFY((*provider.staffBalances().at(1).row)["wallet_balance"] ==
                 (worker == 2 ? Json(150) : Json("200")));
         QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
@@ -226,9 +227,10 @@ private slots:
         QVERIFY(sent.hasHeader("Idempotency-Key"));
 
         service().once("POST", "/wallet/payout", Response::json(400, Json{{"message", "Lacag kuma filna."}}));
-        QVERIFY(
-            !*testing::run(provider.payoutWorker(1, Money::fromCents(5000), 1, "x", "", std::nullopt)).value);
-        QCOMPARE(provider.errorMessage().value_or(QString()), QString("Lacag kuma filna."));
+        const WriteOutcome refused =
+            *testing::run(provider.payoutWorker(1, Money::fromCents(5000), 1, "x", "", std::nullopt)).value;
+        QVERIFY(!refused.isSaved());
+        QCOMPARE(refused.text, QString("Lacag kuma filna."));
         QCOMPARE(provider.staffTotal(), Money::fromCents(25000));
         QVERIFY((*provider.staffBalances().at(0).row)["wallet_balance"] == Json("100"));
     }
@@ -256,9 +258,9 @@ private slots:
         finance.bindSession(&auth);
         testing::run(finance.fetchAccounts());
         const Money cash = Money::of(finance.accounts().first().currentBalance);
-        QVERIFY(*testing::run(
-                     provider.payoutWorker(first.id, Money::fromCents(100), 1, "Mushahar", "", std::nullopt))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.payoutWorker(first.id, Money::fromCents(100), 1, "Mushahar", "", std::nullopt))
+                    .value->isSaved());
         QCOMPARE(*Money::fromJson((*provider.staffBalances().first().row)["wallet_balance"]),
                  balance - Money::fromCents(100));
         QCOMPARE(provider.staffTotal(), before - Money::fromCents(100));
@@ -302,9 +304,9 @@ private slots:
         };
         const Json before = payoutsOn("2026-12-01");
 
-        QVERIFY(*testing::run(wallets.payoutWorker(worker.id, Money::fromCents(100), account.id, "Guno", "",
-                                                   "2026-12-01"))
-                     .value);
+        QVERIFY(testing::run(wallets.payoutWorker(worker.id, Money::fromCents(100), account.id, "Guno", "",
+                                                  "2026-12-01"))
+                    .value->isSaved());
         const Json after = payoutsOn("2026-12-01");
         QCOMPARE(after.size(), before.size() + 1);
         const auto sent = std::find_if(after.begin(), after.end(), [](const Json &row) {

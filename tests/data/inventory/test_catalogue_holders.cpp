@@ -145,14 +145,14 @@ private slots:
         QVERIFY(testing::run(provider.fetchProducts()).value);
         service().once("DELETE", "/products/4",
                        Response::json(422, Json{{"message", "Exception: boom"}}).withDelay(100));
-        QCoro::Task<> deletion = provider.deleteProduct(4);
+        QCoro::Task<WriteOutcome> deletion = provider.deleteProduct(4);
         QVERIFY(provider.products().isEmpty());
-        const auto outcome = testing::run(std::move(deletion));
-        QVERIFY(outcome.error);
+        const WriteOutcome outcome = *testing::run(std::move(deletion)).value;
+        QVERIFY(!outcome.isSaved());
         QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{4}));
         QVERIFY(provider.errorMessage());
         QVERIFY(!provider.errorMessage()->contains(QStringLiteral("Exception: ")));
-        QCOMPARE(failureText(outcome.error, ExceptionPrefix::first), *provider.errorMessage());
+        QCOMPARE(outcome.text, *provider.errorMessage());
     }
 
     // A product the service stored (2xx) is a success even when the reply holds no product map: the
@@ -163,7 +163,7 @@ private slots:
         service().once("GET", "/products",
                        Response::json(200, Json::array({Json{{"id", 9}, {"name", "Koofi"}}})));
         const auto outcome = testing::run(provider.addProduct("Koofi", Money::fromCents(150)));
-        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QVERIFY(outcome.value->isSaved());
         QCOMPARE(catalogueMapIds(provider.products()), (QList<qint64>{9}));
         QVERIFY(!provider.errorMessage());
         QCOMPARE(service().count("/products"), 2);
@@ -175,11 +175,10 @@ private slots:
         service().once(
             "POST", "/products",
             Response::json(422, Json{{"message", "Taken"}, {"errors", {{"name", Json::array({"Taken"})}}}}));
-        const auto outcome = testing::run(provider.addProduct("Khamiis", Money()));
-        QCOMPARE(outcome.value, std::optional<bool>(false));
-        QVERIFY(provider.errors());
-        QCOMPARE(provider.errors()->at("name").at(0).get<std::string>(), std::string("Taken"));
-        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
+        const WriteOutcome outcome = *testing::run(provider.addProduct("Khamiis", Money())).value;
+        QCOMPARE(outcome.kind, WriteOutcome::Kind::refused);
+        QCOMPARE(outcome.fieldErrors.value("name"), QStringLiteral("Taken"));
+        QCOMPARE(outcome.text, QStringLiteral("Fadlan sax xogta:"));
     }
 
     // The created rate is sent with "branch_id": null, keys in their order; the stored rate is appended.
@@ -188,7 +187,7 @@ private slots:
         service().once("POST", "/commission-rates",
                        Response::json(201, Json{{"data", {{"id", 5}, {"task_type", "Tolmo"}}}}));
         const auto outcome = testing::run(provider.addRate(2, "Tolmo", Money::fromCents(250)));
-        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QVERIFY(outcome.value->isSaved());
         QCOMPARE(
             service().last().body,
             QByteArray(R"({"product_id":2,"task_type":"Tolmo","commission_amount":2.5,"branch_id":null})"));
@@ -221,14 +220,14 @@ private slots:
                                  : Response::json(500, Json{{"message", "Server Error"}}));
         QSignalSpy notified(&provider, &CommissionProvider::changed);
         const auto outcome = testing::run(provider.addRate(2, "Tolmo", Money::fromCents(250)));
-        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QVERIFY(outcome.value->isSaved());
         QCOMPARE(catalogueMapIds(provider.rates()), readAgain ? (QList<qint64>{1, 9}) : (QList<qint64>{1}));
         QCOMPARE(service().count("/commission-rates"), 3);
         QCOMPARE(service().requests().at(1).method, QByteArray("POST"));
         QCOMPARE(service().last().method, QByteArray("GET"));
         QVERIFY(!provider.isLoading());
         QVERIFY(!provider.errorMessage());
-        QVERIFY(!provider.errors());
+        QVERIFY(outcome.value->fieldErrors.isEmpty());
         QVERIFY(!notified.isEmpty());
     }
 
@@ -246,17 +245,11 @@ private slots:
         QList<QList<qint64>> seen;
         QObject::connect(&provider, &CommissionProvider::changed, &provider,
                          [&] { seen.append(catalogueMapIds(provider.rates())); });
-        QCoro::Task<> deletion = provider.deleteRate(2);
+        QCoro::Task<WriteOutcome> deletion = provider.deleteRate(2);
         QCOMPARE(catalogueMapIds(provider.rates()), (QList<qint64>{1, 3}));
-        const auto outcome = testing::run(std::move(deletion));
-        QVERIFY(outcome.error);
-        const QString said = QString::fromStdString([&] {
-            try {
-                std::rethrow_exception(outcome.error);
-            } catch (const std::exception &e) {
-                return std::string(e.what());
-            }
-        }());
+        const WriteOutcome outcome = *testing::run(std::move(deletion)).value;
+        QVERIFY(!outcome.isSaved());
+        const QString said = outcome.text;
         QVERIFY(!said.contains(QStringLiteral("Exception")));
         QVERIFY(seen.contains(QList<qint64>{1, 2, 3})); // put back first
         QCOMPARE(service().requestsTo("/commission-rates").size(), 2);
@@ -356,11 +349,10 @@ private slots:
                            Json{{"data", Json::array({Json{{"id", 5}, {"name", "A"}, {"unit", "yard"}}})}}));
         QVERIFY(testing::run(provider.fetchItems(12, "A")).value);
         service().once("PUT", "/inventory-items/5", Response::json(200, Json{{"name", "B"}, {"extra", 1}}));
-        QCOMPARE(
+        QVERIFY(
             testing::run(provider.updateItem(
                              StockItemChange{.name = "B", .groupId = 41, .branchId = 12, .unit = "yard"}, 5))
-                .value,
-            std::optional<bool>(true));
+                .value->isSaved());
         QCOMPARE(service().last().body,
                  QByteArray(R"({"name":"B","category_id":41,"branch_id":12,"unit":"yard"})"));
         QVERIFY(*provider.items().at(0).map ==
@@ -369,11 +361,10 @@ private slots:
         service().once("PUT", "/inventory-items/9", Response::json(200, Json{{"id", 9}}));
         service().once("GET", "/inventory-items",
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 9}}})}}));
-        QCOMPARE(
+        QVERIFY(
             testing::run(provider.updateItem(
                              StockItemChange{.name = "C", .groupId = 41, .branchId = 12, .unit = "yard"}, 9))
-                .value,
-            std::optional<bool>(true));
+                .value->isSaved());
         QCOMPARE(service().last().query.queryItemValue("branch_id"), QString("12"));
         QCOMPARE(service().last().query.queryItemValue("search"), QString("A"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{9}));
@@ -406,9 +397,18 @@ private slots:
                        status ? Response::json(status, reply) : Response::dropped());
         const auto outcome = testing::run(provider.updateItem(
             StockItemChange{.name = "B", .groupId = 41, .branchId = 12, .unit = "yard"}, 5));
-        QCOMPARE(outcome.value, std::optional<bool>(false));
-        QVERIFY(provider.errors());
-        QVERIFY2(*provider.errors() == errors, provider.errors()->dump().c_str());
+        QVERIFY(!outcome.value->isSaved());
+        // The service's field errors under their fields (the first message of each), else the text.
+        if (errors.contains("general")) {
+            QCOMPARE(outcome.value->text, QString::fromStdString(errors.at("general").get<std::string>()));
+            QVERIFY(outcome.value->fieldErrors.isEmpty());
+        }
+        for (const auto &[field, messages] : errors.items())
+            if (field != "general")
+                QCOMPARE(outcome.value->fieldErrors.value(QString::fromStdString(field)),
+                         QString::fromStdString(messages.at(0).get<std::string>()));
+        QCOMPARE(outcome.value->fieldErrors.size(),
+                 errors.contains("general") ? 0 : qsizetype(errors.size()));
         QVERIFY(!provider.isLoading());
         QCOMPARE(provider.items().size(), 1);
         QVERIFY(*provider.items().at(0).map == row);
@@ -423,12 +423,12 @@ private slots:
                        Response::json(200, Json{{"data", Json::array({Json{{"id", 5}}, Json{{"id", 6}}})}}));
         QVERIFY(testing::run(provider.fetchItems(11)).value);
         service().once("DELETE", "/inventory-items/5", Response::json(409, Json{{"message", "In use"}}));
-        const auto outcome = testing::run(provider.deleteItem(5));
-        QVERIFY(outcome.error);
-        QCOMPARE(failureText(outcome.error, ExceptionPrefix::first), QString("Lama tirtiri karin agabka"));
+        const WriteOutcome outcome = *testing::run(provider.deleteItem(5)).value;
+        QVERIFY(!outcome.isSaved());
+        QCOMPARE(outcome.text, QString("Lama tirtiri karin agabka"));
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5, 6}));
         service().once("DELETE", "/inventory-items/6", Response::empty(204));
-        QVERIFY(testing::run(provider.deleteItem(6)).value);
+        QVERIFY(testing::run(provider.deleteItem(6)).value->isSaved());
         QCOMPARE(catalogueMapIds(provider.items()), (QList<qint64>{5}));
     }
 
@@ -529,11 +529,11 @@ private slots:
         service().once("DELETE", "/inventory-categories/1",
                        Response::json(409, Json{{"message", "In use"}}).withDelay(200));
         service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({2}, 1, 1)));
-        QCoro::Task<> deletion = provider.deleteCategory(1);
+        QCoro::Task<WriteOutcome> deletion = provider.deleteCategory(1);
         QVERIFY(testing::run(provider.fetchCategories(true, "Q")).value);
-        QVERIFY(testing::run(std::move(deletion)).value);
+        const WriteOutcome outcome = *testing::run(std::move(deletion)).value;
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{2}));
-        QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
+        QCOMPARE(outcome.text, QStringLiteral("In use"));
     }
 
     // A refused delete with no newer request brings the row back in its place.
@@ -543,9 +543,32 @@ private slots:
                        Response::json(200, catalogueGroupsPage({1, 2, 3}, 1, 1)));
         QVERIFY(testing::run(provider.fetchCategories(true)).value);
         service().once("DELETE", "/inventory-categories/2", Response::json(409, Json{{"message", "In use"}}));
-        QVERIFY(testing::run(provider.deleteCategory(2)).value);
+        const WriteOutcome outcome = *testing::run(provider.deleteCategory(2)).value;
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1, 2, 3}));
-        QCOMPARE(provider.errorMessage(), std::optional<QString>("In use"));
+        QCOMPARE(outcome.text, QStringLiteral("In use"));
+    }
+
+    // A refused save tells its failure through its outcome only: the list behind it is neither busy
+    // while the save runs nor failed after it, and keeps its rows.
+    void aRefusedSaveLeavesTheListAlone() {
+        testing::SessionBound<InventoryCategoryProvider> provider;
+        service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({1}, 1, 1)));
+        QVERIFY(testing::run(provider.fetchCategories(true)).value);
+        service().once("POST", "/inventory-categories",
+                       Response::json(422, Json{{"message", "Fadlan sax xogta:"},
+                                                {"errors", {{"name", Json::array({"Taken", "Short"})}}}})
+                           .withDelay(100));
+        QCoro::Task<WriteOutcome> saving = provider.createCategory("Dhar");
+        QVERIFY(!provider.isLoading());
+        const WriteOutcome outcome = *testing::run(std::move(saving)).value;
+        QCOMPARE(outcome.kind, WriteOutcome::Kind::refused);
+        QCOMPARE(outcome.text,
+                 QStringLiteral("Fadlan sax xogta:")); // the field messages stay under the field
+        QCOMPARE(outcome.fieldErrors, (QMap<QString, QString>{{"name", "Taken"}}));
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{1}));
+        QCOMPARE(service().count("/inventory-categories"), 2); // nothing read again
     }
 
     // A saved group reloads page 1 of every group, also when the reply cannot be read.
@@ -554,7 +577,7 @@ private slots:
         service().once("POST", "/inventory-categories", Response::json(201, Json::array()));
         service().once("GET", "/inventory-categories", Response::json(200, catalogueGroupsPage({7}, 1, 1)));
         const auto outcome = testing::run(provider.createCategory(" Dhar "));
-        QCOMPARE(outcome.value, std::optional<bool>(true));
+        QVERIFY(outcome.value->isSaved());
         QCOMPARE(service().requests().at(0).json().dump(), Json({{"name", " Dhar "}}).dump());
         QVERIFY(!service().last().query.hasQueryItem("search"));
         QCOMPARE(catalogueGroupIds(provider), (QList<qint64>{7}));

@@ -209,11 +209,12 @@ private slots:
         expenses.stub.open(token);
         QVERIFY(QCoro::waitFor(
             expenses.createExpense(11, "Kiro", Money::fromCents(2000), today, 1, std::nullopt)));
-        QVERIFY(QCoro::waitFor(salaries.paySalary(*unpaid->id, month, 1, today)));
+        QVERIFY(QCoro::waitFor(salaries.paySalary(*unpaid->id, month, 1, today)).isSaved());
         testing::SessionBound<WalletProvider> wallets;
         wallets.stub.open(token);
         QVERIFY(QCoro::waitFor(
-            wallets.payoutWorker(worker, Money::fromCents(500), 1, "Mushaar", "", std::nullopt)));
+                    wallets.payoutWorker(worker, Money::fromCents(500), 1, "Mushaar", "", std::nullopt))
+                    .isSaved());
         testing::SessionBound<FinanceProvider> finance;
         finance.stub.open(token);
         QVERIFY(!testing::run(finance.transferMoney(1, 2, "", Money::fromCents(3000))).error);

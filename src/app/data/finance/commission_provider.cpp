@@ -1,12 +1,11 @@
 #include "data/finance/commission_provider.h"
 
-#include "core/api_errors.h"
 #include "core/error_text.h"
-#include "data/account/optimistic_removal.h"
+#include "core/json_value.h"
 #include "data/account/whole_list_read.h"
 #include "data/finance/commission_service.h"
 
-#include <QPointer>
+#include <utility>
 
 WholeListFields<CommissionProvider, CommissionRate> CommissionProvider::listFields() {
     return {&CommissionProvider::rates_, &CommissionProvider::loading_, &CommissionProvider::errorMessage_,
@@ -14,77 +13,65 @@ WholeListFields<CommissionProvider, CommissionRate> CommissionProvider::listFiel
 }
 
 QCoro::Task<> CommissionProvider::fetchRates() {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    QCoro::Task<> read =
-        readWholeList(this, listFields(), [token] { return CommissionService::getRates(token); });
-    co_await std::move(read);
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    auto calling = call([this](RequestSession session) {
+        return readWholeList(this, listFields(), [session] { return CommissionService::getRates(session); });
+    });
+    co_await std::move(calling);
 }
 
-QCoro::Task<bool> CommissionProvider::addRate(qint64 productId, QString taskType, Money amount) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<CommissionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    loading_ = true;
-    errorMessage_.reset();
-    errors_.reset();
-    notifyListeners();
-    std::optional<Json> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await CommissionService::createRate(token, productId, std::move(taskType), amount);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &refused) {
-            errors_ = refused.errors;
-            errorMessage_ = refused.message;
-        } catch (...) {
-            errorMessage_ = failureText(failure, ExceptionPrefix::every);
-        }
-    } else if (created) {
+QCoro::Task<WriteOutcome> CommissionProvider::addRate(qint64 productId, QString taskType, Money amount) {
+    auto sentCall = call(
+        [=](RequestSession session) {
+            return CommissionService::createRate(std::move(session), productId, taskType, amount);
+        },
+        {.prefix = ExceptionPrefix::every, .messageAlone = true});
+    const Called<std::optional<Json>> sent = co_await std::move(sentCall);
+    if (!sent.ok())
+        co_return sent.outcome;
+    if (*sent.value) {
         ++request_; // a load on its way holds the list from before
-        if (const std::optional<CommissionRate> rate = readRecord<CommissionRate>(*created))
+        if (const std::optional<CommissionRate> rate = readRecord<CommissionRate>(**sent.value))
             rates_.append(*rate);
     } else {
-        // Stored, but the reply holds no rate: the list is read again instead.
-        QCoro::Task<> reread = rereadWholeList(this, listFields(), epoch,
-                                               [token] { return CommissionService::getRates(token); });
-        co_await std::move(reread);
-        if (!self || self->accountEpoch() != epoch)
-            co_return false;
+        // Stored, but the reply holds no rate: the list is read again instead (the rate stands when
+        // that read fails).
+        const quint64 number = ++request_;
+        auto readCall =
+            call([](RequestSession session) { return CommissionService::getRates(std::move(session)); });
+        const Called<Json> read = co_await std::move(readCall);
+        if (read.dropped())
+            co_return sent.outcome;
+        if (read.ok() && request_ == number)
+            rates_ = readEachRecord<CommissionRate>(*read.value);
     }
-    loading_ = false;
     notifyListeners();
-    co_return !failure;
+    co_return sent.outcome;
 }
 
-QCoro::Task<> CommissionProvider::deleteRate(qint64 id) {
-    const QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
-    QCoro::Task<> removal = removeOptimistically(
-        this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
-        [id](const CommissionRate &rate) { return rate.id == id; },
-        [token, id] { return CommissionService::deleteRate(token, id); }, [this] { return fetchRates(); });
-    co_await std::move(removal);
+QCoro::Task<WriteOutcome> CommissionProvider::deleteRate(qint64 id) {
+    const QList<CommissionRate> kept = rates_;
+    rates_.removeIf([id](const CommissionRate &rate) { return rate.id == id; });
+    notifyListeners();
+    auto sentCall =
+        call([id](RequestSession session) { return CommissionService::deleteRate(std::move(session), id); },
+             {.prefix = ExceptionPrefix::every});
+    const Called<void> sent = co_await std::move(sentCall);
+    if (sent.ok() || sent.dropped())
+        co_return sent.outcome;
+    rates_ = kept;
+    errorMessage_ = sent.outcome.text; // the list tells why the row came back
+    notifyListeners();
+    if (sent.unknown())
+        co_await fetchRates();
+    co_return sent.outcome;
 }
 
 bool CommissionProvider::clearAccountData() {
-    const bool held = !rates_.isEmpty() || loading_ || errorMessage_.has_value() || errors_.has_value();
+    const bool held = !rates_.isEmpty() || loading_ || errorMessage_.has_value();
     ++request_;
     rates_.clear();
     loading_ = false;
     errorMessage_.reset();
-    errors_.reset();
     return held;
 }

@@ -6,18 +6,17 @@
 
 #include <memory>
 
-QCoro::Task<Json> CommissionService::getRates(QString token) {
+QCoro::Task<Json> CommissionService::getRates(RequestSession session) {
     FormFields query;
-    std::shared_ptr<ApiCancellation> cancellation;
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    const Json reply = co_await service::get(QStringLiteral("/commission-rates"), std::move(token),
-                                             std::move(query), std::move(cancellation), timeout);
+    const Json reply = co_await service::get(QStringLiteral("/commission-rates"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation), timeout);
     if (!reply.is_array())
         throw ReplyShapeError("commission rates: the reply is not a list");
     co_return reply;
 }
 
-QCoro::Task<std::optional<Json>> CommissionService::createRate(QString token, qint64 productId,
+QCoro::Task<std::optional<Json>> CommissionService::createRate(RequestSession session, qint64 productId,
                                                                QString taskType, Money amount) {
     Json sent = Json::object();
     sent["product_id"] = productId;
@@ -25,8 +24,8 @@ QCoro::Task<std::optional<Json>> CommissionService::createRate(QString token, qi
     sent["commission_amount"] = amount.toJson();
     sent["branch_id"] = nullptr;
     std::optional<Json> body = std::move(sent);
-    const Json reply =
-        co_await ApiClient::authPost(QStringLiteral("/commission-rates"), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/commission-rates"),
+                                                    std::move(session.token), std::move(body));
     const Json &data = json::field(reply, "data");
     const Json &taken = data.is_null() ? reply : data;
     if (!taken.is_object())
@@ -34,7 +33,8 @@ QCoro::Task<std::optional<Json>> CommissionService::createRate(QString token, qi
     co_return taken;
 }
 
-QCoro::Task<> CommissionService::deleteRate(QString token, qint64 id) {
+QCoro::Task<> CommissionService::deleteRate(RequestSession session, qint64 id) {
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    co_await ApiClient::authDelete(QStringLiteral("/commission-rates/%1").arg(id), std::move(token), timeout);
+    co_await ApiClient::authDelete(QStringLiteral("/commission-rates/%1").arg(id), std::move(session.token),
+                                   timeout);
 }

@@ -2,6 +2,7 @@
 
 #include "core/json_fwd.h"
 #include "core/money.h"
+#include "data/request_session.h"
 
 #include <QString>
 
@@ -16,12 +17,12 @@ public:
     static constexpr std::chrono::milliseconds readTimeout{15000};
 
     // GET "/commission-rates": the rates, which must be a JSON list.
-    static QCoro::Task<Json> getRates(QString token);
+    static QCoro::Task<Json> getRates(RequestSession session);
     // POST {"product_id", "task_type", "commission_amount", "branch_id": null}, in this order: the
     // stored rate (the reply's "data", else the reply), none when the service stored it but the reply
     // holds no map.
-    static QCoro::Task<std::optional<Json>> createRate(QString token, qint64 productId, QString taskType,
-                                                       Money amount);
+    static QCoro::Task<std::optional<Json>> createRate(RequestSession session, qint64 productId,
+                                                       QString taskType, Money amount);
     // DELETE "/commission-rates/{id}".
-    static QCoro::Task<> deleteRate(QString token, qint64 id);
+    static QCoro::Task<> deleteRate(RequestSession session, qint64 id);
 };

@@ -34,8 +34,6 @@ public:
     bool isLoading() const { return isLoading_; }
     // The failure of the last status load.
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
-    // The failure of the last payment (kept apart, so that it never hides the rows held).
-    const std::optional<QString> &paymentError() const { return paymentError_; }
     // The month and branch of the last load asked for.
     const std::optional<Query> &heldFor() const { return heldFor_; }
     // Whether a payment of this member of staff is on its way.
@@ -44,11 +42,11 @@ public:
     // Loads the month's list for the branch (none: every branch the caller may see). An answer
     // overtaken by a newer load is dropped.
     QCoro::Task<> fetchSalaryStatus(QString month, std::optional<qint64> branchId);
-    // Pays one salary; true when the service took it. A second payment of the same member of staff
-    // while one runs is refused without a request. On success the first held row of that id turns
+    // Pays one salary. A second payment of the same member of staff while one runs fails at once
+    // without a request (and without a text). On success the first held row of that id turns
     // paid when the rows held are of the month paid. A payment whose answer was lost keeps its
     // Idempotency-Key, so that the user's repeat of it is applied once.
-    QCoro::Task<bool> paySalary(qint64 userId, QString month, qint64 accountId, QString paymentDate);
+    QCoro::Task<WriteOutcome> paySalary(qint64 userId, QString month, qint64 accountId, QString paymentDate);
 
 protected:
     bool clearAccountData() override;
@@ -60,7 +58,6 @@ private:
     QList<SalaryStatusRow> salaryStatus_;
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
-    std::optional<QString> paymentError_;
     std::optional<Query> heldFor_;
     QSet<qint64> paying_;
 };

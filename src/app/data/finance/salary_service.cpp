@@ -61,17 +61,16 @@ QDate initialSalaryPaymentDate(QDate month, QDate today) {
     return salaryMonthEnd(month);
 }
 
-QCoro::Task<QList<SalaryStatusRow>>
-SalaryService::getEmployeesStatus(QString token, QString month, std::optional<qint64> branchId,
-                                  std::shared_ptr<ApiCancellation> cancel) {
+QCoro::Task<QList<SalaryStatusRow>> SalaryService::getEmployeesStatus(RequestSession session, QString month,
+                                                                      std::optional<qint64> branchId) {
     FormFields query;
     query.append({QStringLiteral("month"), month});
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
     QString path = QStringLiteral("/salary-status");
     std::optional<std::chrono::milliseconds> timeout = std::chrono::milliseconds(20000);
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                             std::move(cancel), timeout);
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation), timeout);
     if (!reply.is_array())
         throw ReplyShapeError("salary: the status answer is not a list");
     QList<SalaryStatusRow> rows;
@@ -81,7 +80,7 @@ SalaryService::getEmployeesStatus(QString token, QString month, std::optional<qi
     co_return rows;
 }
 
-QCoro::Task<> SalaryService::paySalary(QString token, qint64 userId, QString month, qint64 accountId,
+QCoro::Task<> SalaryService::paySalary(RequestSession session, qint64 userId, QString month, qint64 accountId,
                                        QString paymentDate, QString idempotencyKey) {
     Json body = Json::object();
     body["user_id"] = userId;
@@ -89,6 +88,6 @@ QCoro::Task<> SalaryService::paySalary(QString token, qint64 userId, QString mon
     body["financial_account_id"] = accountId;
     body["payment_date"] = json::toStd(paymentDate);
     QString path = QStringLiteral("/pay-salary");
-    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+    co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body),
                                  std::move(idempotencyKey));
 }

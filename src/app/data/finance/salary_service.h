@@ -3,8 +3,10 @@
 #include "core/api_errors.h"
 #include "core/json_fwd.h"
 
+#include "data/request_session.h"
 #include <QDate>
 #include <QList>
+
 #include <QString>
 
 #include <QCoroTask>
@@ -55,11 +57,10 @@ class SalaryService {
 public:
     // GET "/salary-status" with "month" and then "branch_id" when a branch is given. The answer must
     // be a list (ReplyShapeError otherwise).
-    QCoro::Task<QList<SalaryStatusRow>> getEmployeesStatus(QString token, QString month,
-                                                           std::optional<qint64> branchId,
-                                                           std::shared_ptr<ApiCancellation> cancel = {});
+    QCoro::Task<QList<SalaryStatusRow>> getEmployeesStatus(RequestSession session, QString month,
+                                                           std::optional<qint64> branchId);
     // POST "/pay-salary" {"user_id", "month", "financial_account_id", "payment_date"} with the
     // action's Idempotency-Key; the answer is not read.
-    QCoro::Task<> paySalary(QString token, qint64 userId, QString month, qint64 accountId,
+    QCoro::Task<> paySalary(RequestSession session, qint64 userId, QString month, qint64 accountId,
                             QString paymentDate, QString idempotencyKey = {});
 };

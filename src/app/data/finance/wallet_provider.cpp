@@ -1,17 +1,15 @@
 #include "data/finance/wallet_provider.h"
 
-#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/json.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <limits>
 
 WalletProvider::WalletProvider(QObject *parent)
     : AccountScopedHolder(parent), list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-          return service_.getStaffBalancesPage(token_, branchId_, search_, page, std::move(cancellation));
+          return service_.getStaffBalancesPage({session_.token, std::move(cancellation)}, branchId_, search_,
+                                               page);
       }) {
     list_.setRepeats(PagedListBase::Repeats::TakeNewer);
     list_.describeFailuresWith(
@@ -56,74 +54,54 @@ int WalletProvider::staffCount() const {
 }
 
 QCoro::Task<> WalletProvider::fetchStaffBalances(std::optional<qint64> branchId, QString search) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    token_ = std::move(token);
-    branchId_ = branchId;
-    search_ = std::move(search);
-    currentPage_ = 0;
-    summary_.reset();
-    errorMessage_.reset();
-    co_await list_.reload(PagedListBase::Reload::ClearRows);
+    // The list reads with the session this call hands over.
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    auto calling = call([this, branchId, search](RequestSession session) {
+        session_ = std::move(session);
+        branchId_ = branchId;
+        search_ = search;
+        currentPage_ = 0;
+        summary_.reset();
+        errorMessage_.reset();
+        return list_.reload(PagedListBase::Reload::ClearRows);
+    });
+    co_await std::move(calling);
 }
 
 QCoro::Task<> WalletProvider::loadMoreStaffBalances() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
     if (list_.isLoading() || list_.isLoadingMore() || currentPage_ <= 0 || currentPage_ >= list_.lastPage())
         co_return;
-    token_ = std::move(token);
-    co_await list_.loadMore();
+    auto calling = call([this](RequestSession session) {
+        session_ = std::move(session);
+        return list_.loadMore();
+    });
+    co_await std::move(calling);
 }
 
-QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qint64 financialAccountId,
-                                               QString category, QString note,
-                                               std::optional<QString> paymentDate) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    const QPointer<WalletProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    ++busy_;
-    errorMessage_.reset();
-    notifyListeners();
+QCoro::Task<WriteOutcome> WalletProvider::payoutWorker(qint64 workerId, Money amount,
+                                                       qint64 financialAccountId, QString category,
+                                                       QString note, std::optional<QString> paymentDate) {
     const QString action = QStringLiteral("payout|%1|%2|%3|%4|%5|%6")
                                .arg(workerId)
                                .arg(amount.cents())
                                .arg(financialAccountId)
                                .arg(category, note, paymentDate.value_or(QStringLiteral("null")));
-    WalletService *service = &service_;
-    std::optional<Json> answer;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
-            return service->payoutWorker(token, workerId, amount, financialAccountId, category, note,
-                                         paymentDate, std::move(key));
-        });
-        const Json reply = co_await std::move(sent);
-        answer = reply;
-    } catch (const AuthException &e) {
-        // The service's reasons of a refusal come with its message.
-        failure = e.toString();
-    } catch (...) {
-        failure = errorTextOf(std::current_exception());
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return false;
-    busy_ = std::max(0, busy_ - 1);
-    if (failure) {
-        errorMessage_ = failure;
-        notifyListeners();
-        co_return false;
-    }
+    // The service's reasons of a refusal come with its message.
+    auto sentCall = call(
+        [=, this](RequestSession session) {
+            WalletService *service = &service_;
+            return sendAction<Json>(keys_, action, [=](QString key) {
+                return service->payoutWorker(session, workerId, amount, financialAccountId, category, note,
+                                             paymentDate, std::move(key));
+            });
+        },
+        {.prefix = ExceptionPrefix::kept});
+    const Called<Json> sent = co_await std::move(sentCall);
+    if (!sent.ok())
+        co_return sent.outcome;
     for (qsizetype i = 0; i < list_.items().size(); ++i) {
         if (list_.items().at(i).id == workerId) {
-            list_.itemAt(i).setBalance(json::field(*answer, "new_balance"));
+            list_.itemAt(i).setBalance(json::field(*sent.value, "new_balance"));
             break;
         }
     }
@@ -133,37 +111,30 @@ QCoro::Task<bool> WalletProvider::payoutWorker(qint64 workerId, Money amount, qi
         summary_ = std::move(summary);
     }
     notifyListeners();
-    co_return true;
+    co_return sent.outcome;
 }
 
 QCoro::Task<> WalletProvider::fetchWorkerLogs(qint64 workerId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    const QPointer<WalletProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const quint64 generation = ++logGeneration_;
-    ++busy_;
-    workerLog_.reset();
-    errorMessage_.reset();
-    notifyListeners();
-    std::optional<Json> log;
-    std::optional<QString> failure;
-    try {
-        const Json reply = co_await service_.getWorkerWalletLog(std::move(token), workerId);
-        log = reply;
-    } catch (...) {
-        failure = failureText(std::current_exception(), ExceptionPrefix::every);
-    }
-    if (!self || accountEpoch() != epoch)
+    quint64 generation = 0;
+    auto readCall = call(
+        [this, workerId, &generation](RequestSession session) {
+            generation = ++logGeneration_;
+            ++busy_;
+            workerLog_.reset();
+            errorMessage_.reset();
+            notifyListeners();
+            return service_.getWorkerWalletLog(std::move(session), workerId);
+        },
+        {.prefix = ExceptionPrefix::every});
+    const Called<Json> read = co_await std::move(readCall);
+    if (read.dropped())
         co_return;
     busy_ = std::max(0, busy_ - 1);
     // The answer of the load asked for last is the one kept.
     if (generation == logGeneration_) {
-        workerLog_ = log;
-        if (failure)
-            errorMessage_ = failure;
+        workerLog_ = read.value;
+        if (!read.ok())
+            errorMessage_ = read.outcome.text;
     }
     notifyListeners();
 }
@@ -173,7 +144,7 @@ bool WalletProvider::clearAccountData() {
                       list_.isLoading() || list_.isLoadingMore();
     list_.clear();
     keys_->clear();
-    token_.clear();
+    session_ = RequestSession();
     branchId_.reset();
     search_.clear();
     currentPage_ = 0;

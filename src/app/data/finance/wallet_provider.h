@@ -2,8 +2,8 @@
 
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "core/money.h"
+#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
 #include "data/finance/wallet_service.h"
@@ -28,7 +28,7 @@ public:
     // The rows of the pages loaded so far, each id once: a row that comes again takes the newer
     // values in the place it first held.
     const QList<StaffBalance> &staffBalances() const { return list_.items(); }
-    // The first page loads, a payout or a worker log load runs.
+    // The first page loads, or a worker log load runs.
     bool isLoading() const { return list_.isLoading() || busy_ > 0; }
     bool isLoadingMore() const { return list_.isLoadingMore(); }
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
@@ -54,10 +54,11 @@ public:
     // The next page of the same list; nothing while a load runs or when no page is left.
     QCoro::Task<> loadMoreStaffBalances();
     // Pays the worker out; on success the worker's row takes the answer's "new_balance" and the
-    // summary's total is lowered by the amount. True when paid. A payout whose answer was lost keeps
+    // summary's total is lowered by the amount. A payout whose answer was lost keeps
     // its Idempotency-Key, so that the user's repeat of the very same payout is applied once.
-    QCoro::Task<bool> payoutWorker(qint64 workerId, Money amount, qint64 financialAccountId, QString category,
-                                   QString note, std::optional<QString> paymentDate);
+    QCoro::Task<WriteOutcome> payoutWorker(qint64 workerId, Money amount, qint64 financialAccountId,
+                                           QString category, QString note,
+                                           std::optional<QString> paymentDate);
     // Loads one worker's log into `workerLog()`; the last answer wins.
     QCoro::Task<> fetchWorkerLogs(qint64 workerId);
 
@@ -70,7 +71,7 @@ private:
     WalletService service_;
     PagedList<StaffBalance> list_;
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
-    QString token_;
+    RequestSession session_; // the list's reads
     std::optional<qint64> branchId_;
     QString search_;
     int currentPage_ = 0;

@@ -150,9 +150,9 @@ void requirePagingNumber(const Json &reply, const char *key) {
 
 } // namespace
 
-QCoro::Task<Page<StaffBalance>>
-WalletService::getStaffBalancesPage(QString token, std::optional<qint64> branchId, QString search, int page,
-                                    std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<StaffBalance>> WalletService::getStaffBalancesPage(RequestSession session,
+                                                                    std::optional<qint64> branchId,
+                                                                    QString search, int page) {
     FormFields query;
     query.append({QStringLiteral("paginate"), QStringLiteral("1")});
     query.append({QStringLiteral("page"), QString::number(page)});
@@ -164,8 +164,8 @@ WalletService::getStaffBalancesPage(QString token, std::optional<qint64> branchI
         query.append({QStringLiteral("search"), trimmed});
     QString path = QStringLiteral("/wallet/balances");
     std::optional<std::chrono::milliseconds> timeout = walletTimeout;
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                             std::move(cancellation), timeout);
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("wallet: the balance page is not a map");
     requirePagingNumber(reply, "current_page");
@@ -183,19 +183,18 @@ WalletService::getStaffBalancesPage(QString token, std::optional<qint64> branchI
     co_return read;
 }
 
-QCoro::Task<Json> WalletService::getWorkerWalletLog(QString token, qint64 workerId) {
+QCoro::Task<Json> WalletService::getWorkerWalletLog(RequestSession session, qint64 workerId) {
     QString path = QStringLiteral("/wallet/worker-log/%1").arg(workerId);
     FormFields query;
-    std::shared_ptr<ApiCancellation> cancellation;
     std::optional<std::chrono::milliseconds> timeout = walletTimeout;
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                             std::move(cancellation), timeout);
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("wallet: the worker log is not a map");
     co_return reply;
 }
 
-QCoro::Task<Json> WalletService::payoutWorker(QString token, qint64 workerId, Money amount,
+QCoro::Task<Json> WalletService::payoutWorker(RequestSession session, qint64 workerId, Money amount,
                                               qint64 financialAccountId, QString category, QString note,
                                               std::optional<QString> paymentDate, QString idempotencyKey) {
     Json body = Json::object();
@@ -206,8 +205,8 @@ QCoro::Task<Json> WalletService::payoutWorker(QString token, qint64 workerId, Mo
     body["note"] = json::toStd(note);
     body["payment_date"] = paymentDate ? Json(json::toStd(*paymentDate)) : Json(nullptr);
     QString path = QStringLiteral("/wallet/payout");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
-                                                    std::move(idempotencyKey));
+    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(session.token),
+                                                    std::move(body), std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("wallet: the payout answer is not a map");
     co_return reply;

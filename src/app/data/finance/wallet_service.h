@@ -7,6 +7,8 @@
 #include "core/service_reads.h"
 #include "data/finance/staff_member.h"
 
+#include "data/request_session.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -68,17 +70,17 @@ public:
     // GET "/wallet/balances" with "paginate", "page", "per_page" 30, then "branch_id" when given and
     // "search" (trimmed) when not blank. The reply must be a map (ReplyShapeError otherwise), and so
     // must its "current_page" and "last_page" be numbers when present.
-    QCoro::Task<Page<StaffBalance>> getStaffBalancesPage(QString token, std::optional<qint64> branchId,
-                                                         QString search, int page = 1,
-                                                         std::shared_ptr<ApiCancellation> cancellation = {});
+    QCoro::Task<Page<StaffBalance>> getStaffBalancesPage(RequestSession session,
+                                                         std::optional<qint64> branchId, QString search,
+                                                         int page = 1);
     // GET "/wallet/worker-log/<id>"; the reply must be a map.
-    QCoro::Task<Json> getWorkerWalletLog(QString token, qint64 workerId);
+    QCoro::Task<Json> getWorkerWalletLog(RequestSession session, qint64 workerId);
     // POST "/wallet/payout" {"worker_id", "amount" (a number), "financial_account_id", "category",
     // "note", "payment_date" (the caller's text, or null)} with the action's Idempotency-Key; the
     // reply must be a map.
-    QCoro::Task<Json> payoutWorker(QString token, qint64 workerId, Money amount, qint64 financialAccountId,
-                                   QString category, QString note, std::optional<QString> paymentDate,
-                                   QString idempotencyKey = {});
+    QCoro::Task<Json> payoutWorker(RequestSession session, qint64 workerId, Money amount,
+                                   qint64 financialAccountId, QString category, QString note,
+                                   std::optional<QString> paymentDate, QString idempotencyKey = {});
 
     // Empties the picker cache and forgets the token it belonged to.
     static void clearAssignableStaffCache();

@@ -1,15 +1,15 @@
 #include "data/inventory/inventory_category_provider.h"
 
-#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "data/inventory/inventory_category_service.h"
 
-#include <QPointer>
+#include <utility>
 
 InventoryCategoryProvider::InventoryCategoryProvider(QObject *parent)
     : AccountScopedHolder(parent),
       categories_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
-          return InventoryCategoryService::getCategories(token_, search_, page, std::move(cancellation));
+          return InventoryCategoryService::getCategories({session_.token, std::move(cancellation)}, search_,
+                                                         page);
       }) {
     categories_.describeFailuresWith(
         [](std::exception_ptr failure) { return failureText(failure, ExceptionPrefix::first); });
@@ -17,130 +17,69 @@ InventoryCategoryProvider::InventoryCategoryProvider(QObject *parent)
 }
 
 QCoro::Task<> InventoryCategoryProvider::fetchCategories(bool refresh, QString search) {
-    QString token = requestToken();
-    if (token.isEmpty())
+    if (!refresh && search != search_)
         co_return;
-    if (!refresh) {
-        if (search != search_)
-            co_return;
-        token_ = std::move(token);
-        co_await categories_.loadMore();
-        co_return;
-    }
-    token_ = std::move(token);
-    search_ = std::move(search);
-    co_await categories_.reload(PagedListBase::Reload::ClearRows);
+    // The list reads with the session this call hands over.
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    auto calling = call([this, refresh, search](RequestSession session) {
+        session_ = std::move(session);
+        if (!refresh)
+            return categories_.loadMore();
+        search_ = search;
+        return categories_.reload(PagedListBase::Reload::ClearRows);
+    });
+    co_await std::move(calling);
 }
 
 QCoro::Task<> InventoryCategoryProvider::loadMoreCategories(QString search) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    if (!categories_.hasMore() || categories_.isLoading() || categories_.isLoadingMore() || saving_)
+    if (!categories_.hasMore() || categories_.isLoading() || categories_.isLoadingMore())
         co_return;
     co_await fetchCategories(false, std::move(search));
 }
 
-QCoro::Task<bool> InventoryCategoryProvider::createCategory(QString name) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    // The action as a named local: a temporary inside a co_await expression is not safe with GCC 12.
-    std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, name] {
-        return InventoryCategoryService::createCategory(token, name);
-    };
-    const bool saved = co_await save(std::move(action));
-    co_return saved;
+QCoro::Task<WriteOutcome> InventoryCategoryProvider::createCategory(QString name) {
+    return save([name](RequestSession session) {
+        return InventoryCategoryService::createCategory(std::move(session), name);
+    });
 }
 
-QCoro::Task<bool> InventoryCategoryProvider::updateCategory(qint64 id, QString name) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    std::function<QCoro::Task<std::optional<InventoryCategory>>()> action = [token, id, name] {
-        return InventoryCategoryService::updateCategory(token, id, name);
-    };
-    const bool saved = co_await save(std::move(action));
-    co_return saved;
+QCoro::Task<WriteOutcome> InventoryCategoryProvider::updateCategory(qint64 id, QString name) {
+    return save([id, name](RequestSession session) {
+        return InventoryCategoryService::updateCategory(std::move(session), id, name);
+    });
 }
 
-QCoro::Task<bool>
-InventoryCategoryProvider::save(std::function<QCoro::Task<std::optional<InventoryCategory>>()> action) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<InventoryCategoryProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    categories_.cancel(); // a load on its way is dropped
-    saving_ = true;
-    fieldErrors_.reset();
-    categories_.setError(std::nullopt, false);
-    notifyListeners();
-    std::exception_ptr failure;
-    try {
-        // The stored group is not kept: the reload below brings it, also when its reply was unreadable.
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        saving_ = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &refused) {
-            fieldErrors_ = refused.errors;
-            categories_.setError(refused.message, false);
-        } catch (...) {
-            categories_.setError(failureText(failure, ExceptionPrefix::first), false);
-        }
-        notifyListeners();
-        co_return false;
-    }
-    co_await fetchCategories(true, QString());
-    if (!self || self->accountEpoch() != epoch)
-        co_return true;
-    saving_ = false;
-    notifyListeners();
-    co_return true;
+QCoro::Task<WriteOutcome> InventoryCategoryProvider::save(Save action) {
+    // The stored group is not kept: the reload below brings it, also when its reply was unreadable.
+    auto sentCall = call(std::move(action), {.prefix = ExceptionPrefix::first, .messageAlone = true});
+    const Called<std::optional<InventoryCategory>> sent = co_await std::move(sentCall);
+    if (sent.ok())
+        co_await fetchCategories(true, QString());
+    co_return sent.outcome;
 }
 
-QCoro::Task<> InventoryCategoryProvider::deleteCategory(qint64 id) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    const QPointer<InventoryCategoryProvider> self(this);
-    const quint64 epoch = accountEpoch();
+QCoro::Task<WriteOutcome> InventoryCategoryProvider::deleteCategory(qint64 id) {
     categories_.cancel();
     const quint64 generation = categories_.generation();
-    saving_ = false;
-    categories_.setError(std::nullopt, false);
     const QList<InventoryCategory> kept = categories_.items();
     if (categories_.removeAll(id) == 0)
         notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await InventoryCategoryService::deleteCategory(std::move(token), id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self || self->accountEpoch() != epoch)
-        co_return;
-    categories_.setError(failureText(failure, ExceptionPrefix::first), false);
-    if (categories_.generation() == generation)
+    auto sentCall = call(
+        [id](RequestSession session) {
+            return InventoryCategoryService::deleteCategory(std::move(session), id);
+        },
+        {.prefix = ExceptionPrefix::first});
+    const Called<void> sent = co_await std::move(sentCall);
+    if (!sent.ok() && !sent.dropped() && categories_.generation() == generation)
         categories_.restoreRows(kept);
-    else
-        notifyListeners();
+    co_return sent.outcome;
 }
 
 void InventoryCategoryProvider::dispose() { categories_.dispose(); }
 
 bool InventoryCategoryProvider::clearAccountData() {
-    const bool held = categories_.clear() || saving_ || fieldErrors_.has_value();
-    saving_ = false;
-    fieldErrors_.reset();
+    const bool held = categories_.clear();
     search_.clear();
-    token_.clear();
+    session_ = RequestSession();
     return held;
 }

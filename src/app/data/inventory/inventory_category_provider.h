@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "data/account/account_scoped.h"
 #include "data/inventory/inventory_item.h"
@@ -25,14 +24,11 @@ public:
     explicit InventoryCategoryProvider(QObject *parent = nullptr);
 
     const QList<InventoryCategory> &categories() const { return categories_.items(); }
-    // A fresh load or a save runs.
-    bool isLoading() const { return saving_ || categories_.isLoading(); }
+    // A fresh load runs.
+    bool isLoading() const { return categories_.isLoading(); }
     bool isLoadingMore() const { return categories_.isLoadingMore(); }
-    // The text of the last failure, its first "Exception: " taken out (a refused save: the service's
-    // message).
+    // The text of the last failed load, its first "Exception: " taken out.
     std::optional<QString> errorMessage() const { return categories_.error(); }
-    // The field errors of the last refused save (field name -> messages), as sent.
-    const OptionalJson &fieldErrors() const { return fieldErrors_; }
     bool hasMore() const { return categories_.hasMore(); }
     const QString &search() const { return search_; }
     quint64 generation() const { return categories_.generation(); }
@@ -43,12 +39,12 @@ public:
     // when `search` is another, when a load runs or when no page is left). Never throws.
     QCoro::Task<> fetchCategories(bool refresh, QString search = {});
     QCoro::Task<> loadMoreCategories(QString search);
-    // true when stored; page 1 of every group is then read afresh. Never throws.
-    QCoro::Task<bool> createCategory(QString name);
-    QCoro::Task<bool> updateCategory(qint64 id, QString name);
-    // Never throws: a refusal sets errorMessage() (and brings the group back while no newer request
-    // has started).
-    QCoro::Task<> deleteCategory(qint64 id);
+    // Saved: page 1 of every group is then read afresh. A refusal carries the service's field errors.
+    QCoro::Task<WriteOutcome> createCategory(QString name);
+    QCoro::Task<WriteOutcome> updateCategory(qint64 id, QString name);
+    // The group leaves the list at once and comes back when the service refuses (while no newer
+    // request has started).
+    QCoro::Task<WriteOutcome> deleteCategory(qint64 id);
     // Nothing loads any more and no answer on its way is applied.
     void dispose();
 
@@ -56,11 +52,10 @@ protected:
     bool clearAccountData() override;
 
 private:
-    QCoro::Task<bool> save(std::function<QCoro::Task<std::optional<InventoryCategory>>()> action);
+    using Save = std::function<QCoro::Task<std::optional<InventoryCategory>>(RequestSession)>;
+    QCoro::Task<WriteOutcome> save(Save action);
 
-    QString token_;
+    RequestSession session_; // the list's reads
     QString search_;
-    bool saving_ = false;
-    OptionalJson fieldErrors_;
     PagedList<InventoryCategory> categories_;
 };

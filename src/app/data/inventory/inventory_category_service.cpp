@@ -27,15 +27,15 @@ int itemGroupPageNumber(const Json &reply, const char *key) {
 
 } // namespace
 
-QCoro::Task<Page<InventoryCategory>>
-InventoryCategoryService::getCategories(QString token, QString search, int page,
-                                        std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<InventoryCategory>> InventoryCategoryService::getCategories(RequestSession session,
+                                                                             QString search, int page) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
-    const Json reply = co_await service::get(QStringLiteral("/inventory-categories"), std::move(token),
-                                             std::move(query), std::move(cancellation));
+    const Json reply =
+        co_await service::get(QStringLiteral("/inventory-categories"), std::move(session.token),
+                              std::move(query), std::move(session.cancellation));
     const Json &rows = json::field(reply, "data");
     if (!rows.is_array())
         throw ReplyShapeError("item groups: \"data\" is not a list");
@@ -48,21 +48,22 @@ InventoryCategoryService::getCategories(QString token, QString search, int page,
     co_return read;
 }
 
-QCoro::Task<std::optional<InventoryCategory>> InventoryCategoryService::createCategory(QString token,
+QCoro::Task<std::optional<InventoryCategory>> InventoryCategoryService::createCategory(RequestSession session,
                                                                                        QString name) {
     std::optional<Json> body = Json{{"name", json::toStd(name)}};
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/inventory-categories"), std::move(token),
-                                                    std::move(body));
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/inventory-categories"),
+                                                    std::move(session.token), std::move(body));
     co_return storedItemGroup(reply);
 }
 
 QCoro::Task<std::optional<InventoryCategory>>
-InventoryCategoryService::updateCategory(QString token, qint64 id, QString name) {
+InventoryCategoryService::updateCategory(RequestSession session, qint64 id, QString name) {
     Json body{{"name", json::toStd(name)}};
-    const Json reply = co_await ApiClient::authPut(itemGroupPath(id), std::move(token), std::move(body));
+    const Json reply =
+        co_await ApiClient::authPut(itemGroupPath(id), std::move(session.token), std::move(body));
     co_return storedItemGroup(reply);
 }
 
-QCoro::Task<> InventoryCategoryService::deleteCategory(QString token, qint64 id) {
-    co_await ApiClient::authDelete(itemGroupPath(id), std::move(token));
+QCoro::Task<> InventoryCategoryService::deleteCategory(RequestSession session, qint64 id) {
+    co_await ApiClient::authDelete(itemGroupPath(id), std::move(session.token));
 }

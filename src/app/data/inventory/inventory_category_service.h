@@ -4,6 +4,8 @@
 #include "core/service_reads.h"
 #include "data/inventory/inventory_item.h"
 
+#include "data/request_session.h"
+
 #include <QString>
 
 #include <QCoroTask>
@@ -16,14 +18,13 @@ class InventoryCategoryService {
 public:
     // GET "/inventory-categories" with "page" and, when not empty, "search" (as typed). The reply's
     // "data" must be a list of maps; its "current_page" and "last_page" are read when they are numbers.
-    static QCoro::Task<Page<InventoryCategory>>
-    getCategories(QString token, QString search, int page,
-                  std::shared_ptr<ApiCancellation> cancellation = {});
+    static QCoro::Task<Page<InventoryCategory>> getCategories(RequestSession session, QString search,
+                                                              int page);
     // POST {"name": name}; the stored group, none when the service stored it but its reply is no map.
-    static QCoro::Task<std::optional<InventoryCategory>> createCategory(QString token, QString name);
+    static QCoro::Task<std::optional<InventoryCategory>> createCategory(RequestSession session, QString name);
     // PUT "/inventory-categories/{id}" with {"name": name}; as createCategory.
-    static QCoro::Task<std::optional<InventoryCategory>> updateCategory(QString token, qint64 id,
+    static QCoro::Task<std::optional<InventoryCategory>> updateCategory(RequestSession session, qint64 id,
                                                                         QString name);
     // DELETE "/inventory-categories/{id}".
-    static QCoro::Task<> deleteCategory(QString token, qint64 id);
+    static QCoro::Task<> deleteCategory(RequestSession session, qint64 id);
 };

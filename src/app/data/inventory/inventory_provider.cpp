@@ -7,46 +7,50 @@
 #include "data/inventory/inventory_service.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <algorithm>
-#include <stdexcept>
 
-QCoro::Task<Page<InventoryItem>>
-InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
-                                                     std::shared_ptr<ApiCancellation> cancellation) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        throw AuthException(QStringLiteral("Unauthenticated."), 401);
-    QString token = *session;
+namespace {
+
+QCoro::Task<Page<InventoryItem>> readItemsForSelection(RequestSession session, std::optional<qint64> branchId,
+                                                       int page, QString search) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    QString path = QStringLiteral("/inventory-items");
-    try {
-        const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
-                                                 std::move(cancellation));
-        Page<InventoryItem> read;
-        // No "data" is an empty page; a "data" that is no list is a failed read.
-        const Json &rows = json::field(reply, "data");
-        if (!rows.is_null() && !rows.is_array())
-            throw ReplyShapeError("inventory items: \"data\" is not a list");
-        if (rows.is_array())
-            for (const Json &row : rows)
-                read.items.append(InventoryItem::fromJson(row));
-        read.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(1);
-        read.lastPage = service::pagingNumber(json::field(reply, "last_page")).value_or(1);
-        read.reply = service::besideRows(reply);
-        co_return read;
-    } catch (const ApiRequestCancelled &) {
-        throw;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Error fetching for selection:" << error.what();
-        throw;
-    }
+    const Json reply = co_await service::get(QStringLiteral("/inventory-items"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation));
+    Page<InventoryItem> read;
+    // No "data" is an empty page; a "data" that is no list is a failed read.
+    const Json &rows = json::field(reply, "data");
+    if (!rows.is_null() && !rows.is_array())
+        throw ReplyShapeError("inventory items: \"data\" is not a list");
+    if (rows.is_array())
+        for (const Json &row : rows)
+            read.items.append(InventoryItem::fromJson(row));
+    read.currentPage = service::pagingNumber(json::field(reply, "current_page")).value_or(1);
+    read.lastPage = service::pagingNumber(json::field(reply, "last_page")).value_or(1);
+    read.reply = service::besideRows(reply);
+    co_return read;
+}
+
+} // namespace
+
+QCoro::Task<Page<InventoryItem>>
+InventoryProvider::fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
+                                                     std::shared_ptr<ApiCancellation> cancellation) {
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    auto readCall = call(
+        [=](RequestSession session) {
+            return readItemsForSelection(std::move(session), branchId, page, search);
+        },
+        {.cancellation = std::move(cancellation)});
+    Called<Page<InventoryItem>> read = co_await std::move(readCall);
+    if (!read.ok() && !read.dropped())
+        qDebug().noquote() << "Error fetching for selection:" << whatOf(read.failure);
+    co_return std::move(read).take();
 }
 
 const QString InventoryProvider::deleteFailedText = QStringLiteral("Lama tirtiri karin agabka");
@@ -68,8 +72,8 @@ InventoryProvider::InventoryProvider(QObject *parent)
 QCoro::Task<Page<StockItemRow>> InventoryProvider::readPage(int page,
                                                             std::shared_ptr<ApiCancellation> cancellation) {
     const int knownLastPage = items_.lastPage();
-    const Json reply = co_await InventoryService::getInventoryItems(branchId_, query_, token_, page,
-                                                                    std::move(cancellation));
+    const Json reply = co_await InventoryService::getInventoryItems(
+        branchId_, query_, {session_.token, std::move(cancellation)}, page);
     Page<StockItemRow> read;
     read.currentPage = page;
     const Json &rows = json::field(reply, "data");
@@ -94,106 +98,70 @@ QCoro::Task<Page<StockItemRow>> InventoryProvider::readPage(int page,
 }
 
 QCoro::Task<> InventoryProvider::fetchItems(std::optional<qint64> branchId, QString query) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    token_ = std::move(token);
-    branchId_ = branchId;
-    query_ = std::move(query);
-    errors_.reset();
-    co_await items_.reload(PagedListBase::Reload::ClearRows);
+    // The list reads with the session this call hands over.
+    auto calling = call([this, branchId, query](RequestSession session) {
+        session_ = std::move(session);
+        branchId_ = branchId;
+        query_ = query;
+        return items_.reload(PagedListBase::Reload::ClearRows);
+    });
+    co_await std::move(calling);
 }
 
 QCoro::Task<> InventoryProvider::loadMoreItems() {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
     if (items_.isLoadingMore() || !items_.hasMore())
         co_return;
-    token_ = std::move(token);
-    co_await items_.loadMore();
+    auto calling = call([this](RequestSession session) {
+        session_ = std::move(session);
+        return items_.loadMore();
+    });
+    co_await std::move(calling);
 }
 
-QCoro::Task<bool> InventoryProvider::updateItem(StockItemChange change, qint64 id) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<InventoryProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    updating_ = true;
-    notifyListeners();
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await InventoryService::updateInventoryItem(change.toJson(), id, token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &refused) {
-            // A refusal without field errors (a server error, a lost connection) says why in "general".
-            if (refused.errors && refused.errors->is_object() && !refused.errors->empty())
-                errors_ = refused.errors;
-            else
-                errors_ = Json{{"general", json::toStd(refused.message)}};
-        } catch (...) {
-            errors_ = Json{{"general", json::toStd(errorTextOf(failure))}};
-        }
-        updating_ = false;
-        notifyListeners();
-        co_return false;
-    }
+QCoro::Task<WriteOutcome> InventoryProvider::updateItem(StockItemChange change, qint64 id) {
+    auto sentCall = call(
+        [body = change.toJson(), id](RequestSession session) {
+            return InventoryService::updateInventoryItem(body, id, std::move(session));
+        },
+        {.prefix = ExceptionPrefix::kept, .messageAlone = true});
+    const Called<Json> sent = co_await std::move(sentCall);
+    if (!sent.ok())
+        co_return sent.outcome;
     const QList<StockItemRow> &rows = items_.items();
     const auto held = std::find_if(rows.cbegin(), rows.cend(), [id](const StockItemRow &row) {
         return row.map && json::field(*row.map, "id") == Json(id);
     });
     if (held == rows.cend()) {
         co_await fetchItems(branchId_, query_);
-        if (!self || self->accountEpoch() != epoch)
-            co_return true;
     } else {
         Json patched = held->map ? *held->map : Json::object();
-        if (reply->is_object())
-            for (const auto &[key, value] : reply->items())
+        if (sent.value->is_object())
+            for (const auto &[key, value] : sent.value->items())
                 patched[key] = value;
         items_.replaceFirst(StockItemRow::fromJson(std::move(patched)));
     }
-    updating_ = false;
-    notifyListeners();
-    co_return true;
+    co_return sent.outcome;
 }
 
-std::optional<QString> InventoryProvider::generalError() const {
-    if (!errors_ || !errors_->is_object() || !errors_->contains("general"))
-        return std::nullopt;
-    return json::text(json::field(*errors_, "general"));
-}
-
-QCoro::Task<> InventoryProvider::deleteItem(qint64 id) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
-    const QPointer<InventoryProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    try {
-        co_await InventoryService::deleteInventoryItem(id, std::move(token));
-    } catch (const std::exception &error) {
-        qDebug().noquote() << error.what();
-        throw std::runtime_error(deleteFailedText.toStdString());
+QCoro::Task<WriteOutcome> InventoryProvider::deleteItem(qint64 id) {
+    auto sentCall = call([id](RequestSession session) {
+        return InventoryService::deleteInventoryItem(id, std::move(session));
+    });
+    const Called<void> sent = co_await std::move(sentCall);
+    if (sent.dropped())
+        co_return sent.outcome;
+    if (!sent.ok()) {
+        qDebug().noquote() << whatOf(sent.failure);
+        co_return WriteOutcome{sent.outcome.kind, deleteFailedText, {}};
     }
-    if (self && self->accountEpoch() == epoch && self->items_.removeAll(id) == 0)
-        self->notifyListeners();
+    if (items_.removeAll(id) == 0)
+        notifyListeners();
+    co_return sent.outcome;
 }
 
 bool InventoryProvider::clearAccountData() {
-    const bool held = items_.clear() || updating_ || errors_.has_value();
-    updating_ = false;
-    errors_.reset();
-    token_.clear();
+    const bool held = items_.clear();
+    session_ = RequestSession();
     query_.clear();
     branchId_.reset();
     return held;

@@ -2,7 +2,6 @@
 
 #include "core/api_errors.h"
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "core/paged_list.h"
 #include "core/service_reads.h"
 #include "data/account/account_scoped.h"
@@ -32,13 +31,9 @@ public:
 
     // The items of the pages loaded, in the service's order.
     const QList<StockItemRow> &items() const { return items_.items(); }
-    // A fresh load or an update runs.
-    bool isLoading() const { return updating_ || items_.isLoading(); }
+    // A fresh load runs.
+    bool isLoading() const { return items_.isLoading(); }
     bool isLoadingMore() const { return items_.isLoadingMore(); }
-    // The field errors of the last failed update; "general" holds the text of any other failure.
-    const OptionalJson &errors() const { return errors_; }
-    // The text under "general" of errors(), none when the last update failed on its fields or worked.
-    std::optional<QString> generalError() const;
     int lastPage() const { return items_.lastPage(); }
     // The text of the last failed list load (fresh or next page), none after a load that worked.
     const std::optional<QString> &loadError() const { return items_.error(); }
@@ -53,17 +48,16 @@ public:
     // The next page of the same list. Never throws.
     QCoro::Task<> loadMoreItems();
     // Changes an item and writes the reply's keys over its row (page 1 of the same list is read again
-    // when the row is not held); false with errors() set when it failed.
-    QCoro::Task<bool> updateItem(StockItemChange change, qint64 id);
-    // Deletes an item and removes its rows; raises deleteFailedText when the service refuses.
-    QCoro::Task<> deleteItem(qint64 id);
+    // when the row is not held). A refusal carries the service's field errors.
+    QCoro::Task<WriteOutcome> updateItem(StockItemChange change, qint64 id);
+    // Deletes an item and removes its rows; a failure says deleteFailedText.
+    QCoro::Task<WriteOutcome> deleteItem(qint64 id);
 
     // One page of the materials of a branch (none: every branch the caller may see) whose name or
     // group matches `search` (the whole list when empty), from GET "/inventory-items". The page's
     // current and last page are 1 when the reply does not say; a reply without "data" has no rows,
     // one whose "data" is no list fails.
-    // Keeps no state; a failure is logged and raised again; without a session token it fails as a
-    // refused sign-in (401).
+    // Keeps no state; a failure is logged and raised again; without a session it ends as cancelled.
     QCoro::Task<Page<InventoryItem>>
     fetchInventoryItemsWithPagination(std::optional<qint64> branchId, int page, QString search,
                                       std::shared_ptr<ApiCancellation> cancellation = {});
@@ -74,10 +68,8 @@ protected:
 private:
     QCoro::Task<Page<StockItemRow>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
 
-    QString token_;
+    RequestSession session_; // the list's reads
     QString query_;
     std::optional<qint64> branchId_;
-    bool updating_ = false;
-    OptionalJson errors_;
     PagedList<StockItemRow> items_;
 };

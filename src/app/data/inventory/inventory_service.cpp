@@ -11,26 +11,26 @@ QString inventoryItemPath(qint64 id) { return QStringLiteral("/inventory-items/%
 } // namespace
 
 QCoro::Task<Json> InventoryService::getInventoryItems(std::optional<qint64> branchId, QString search,
-                                                      QString token, int page,
-                                                      std::shared_ptr<ApiCancellation> cancellation) {
+                                                      RequestSession session, int page) {
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    const Json reply = co_await service::get(QStringLiteral("/inventory-items"), std::move(token),
-                                             std::move(query), std::move(cancellation));
+    const Json reply = co_await service::get(QStringLiteral("/inventory-items"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation));
     if (!reply.is_object())
         throw ReplyShapeError("inventory items: the reply is not a map");
     co_return reply;
 }
 
-QCoro::Task<Json> InventoryService::updateInventoryItem(Json body, qint64 id, QString token) {
-    const Json reply = co_await ApiClient::authPut(inventoryItemPath(id), std::move(token), std::move(body));
+QCoro::Task<Json> InventoryService::updateInventoryItem(Json body, qint64 id, RequestSession session) {
+    const Json reply =
+        co_await ApiClient::authPut(inventoryItemPath(id), std::move(session.token), std::move(body));
     co_return reply;
 }
 
-QCoro::Task<> InventoryService::deleteInventoryItem(qint64 id, QString token) {
-    co_await ApiClient::authDelete(inventoryItemPath(id), std::move(token));
+QCoro::Task<> InventoryService::deleteInventoryItem(qint64 id, RequestSession session) {
+    co_await ApiClient::authDelete(inventoryItemPath(id), std::move(session.token));
 }

@@ -20,7 +20,7 @@ StockPurchaseProvider::StockPurchaseProvider(QObject *parent)
 QCoro::Task<Page<StockPurchase>>
 StockPurchaseProvider::readPage(int page, std::shared_ptr<ApiCancellation> cancellation) {
     const Json reply = co_await StockPurchaseService::getPurchases(
-        token_, branchId_, endDate_, page, search_, startDate_, std::move(cancellation));
+        {session_.token, std::move(cancellation)}, branchId_, endDate_, page, search_, startDate_);
     const Json &rows = json::field(reply, "data");
     if (!rows.is_array())
         throw ReplyShapeError("stock purchases: \"data\" is not a list");
@@ -38,27 +38,28 @@ StockPurchaseProvider::readPage(int page, std::shared_ptr<ApiCancellation> cance
 QCoro::Task<> StockPurchaseProvider::fetchPurchases(std::optional<qint64> branchId,
                                                     std::optional<QDate> endDate, QString search,
                                                     bool refresh, std::optional<QDate> startDate) {
-    QString token = requestToken();
-    if (token.isEmpty())
+    if (!refresh &&
+        (purchases_.isLoading() || purchases_.isLoadingMore() || !purchases_.firstPageLoaded() || !hasMore()))
         co_return;
-    token_ = std::move(token);
-    if (refresh) {
+    // The list reads with the session this call hands over.
+    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
+    auto calling = call([=, this](RequestSession session) {
+        session_ = std::move(session);
+        if (!refresh)
+            return purchases_.loadMore();
         branchId_ = branchId;
         endDate_ = endDate;
         startDate_ = startDate;
-        search_ = std::move(search);
+        search_ = search;
         currentPage_ = 1;
-        co_await purchases_.reload(PagedListBase::Reload::ClearRows);
-        co_return;
-    }
-    if (purchases_.isLoading() || purchases_.isLoadingMore() || !purchases_.firstPageLoaded() || !hasMore())
-        co_return;
-    co_await purchases_.loadMore();
+        return purchases_.reload(PagedListBase::Reload::ClearRows);
+    });
+    co_await std::move(calling);
 }
 
 bool StockPurchaseProvider::clearAccountData() {
     const bool held = purchases_.clear();
-    token_.clear();
+    session_ = RequestSession();
     branchId_.reset();
     startDate_.reset();
     endDate_.reset();

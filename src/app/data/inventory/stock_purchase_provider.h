@@ -52,7 +52,7 @@ protected:
 private:
     QCoro::Task<Page<StockPurchase>> readPage(int page, std::shared_ptr<ApiCancellation> cancellation);
 
-    QString token_;
+    RequestSession session_; // the list's reads
     std::optional<qint64> branchId_;
     std::optional<QDate> startDate_;
     std::optional<QDate> endDate_;

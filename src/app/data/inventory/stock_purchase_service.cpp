@@ -6,10 +6,9 @@
 
 #include <chrono>
 
-QCoro::Task<Json> StockPurchaseService::getPurchases(QString token, std::optional<qint64> branchId,
+QCoro::Task<Json> StockPurchaseService::getPurchases(RequestSession session, std::optional<qint64> branchId,
                                                      std::optional<QDate> endDate, int page, QString search,
-                                                     std::optional<QDate> startDate,
-                                                     std::shared_ptr<ApiCancellation> cancellation) {
+                                                     std::optional<QDate> startDate) {
     const QString dayFormat = QStringLiteral("yyyy-MM-dd");
     FormFields query;
     query.append({QStringLiteral("page"), QString::number(page)});
@@ -22,8 +21,8 @@ QCoro::Task<Json> StockPurchaseService::getPurchases(QString token, std::optiona
     if (endDate)
         query.append({QStringLiteral("end_date"), endDate->toString(dayFormat)});
     const std::optional<std::chrono::milliseconds> timeout = std::chrono::milliseconds(timeoutMs);
-    const Json reply = co_await service::get(QStringLiteral("/stock-purchases"), std::move(token),
-                                             std::move(query), std::move(cancellation), timeout);
+    const Json reply = co_await service::get(QStringLiteral("/stock-purchases"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("stock purchases: the reply is not a map");
     co_return reply;

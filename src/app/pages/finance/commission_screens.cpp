@@ -138,7 +138,7 @@ QCoro::Task<> CommissionListScreen::deleteRate(CommissionRate rate) {
     // this lambda holds a QPointer.
     return confirmDeletion(
         std::move(message),
-        [self, id]() -> std::optional<QCoro::Task<>> {
+        [self, id]() -> std::optional<QCoro::Task<WriteOutcome>> {
             const bool inSession = sessionOpenFor(self);
             CommissionProvider *provider = self ? static_cast<CommissionProvider *>(self->rates_) : nullptr;
             if (!inSession || !provider)
@@ -192,6 +192,7 @@ AddCommissionScreen::AddCommissionScreen(QWidget *parent) : QWidget(parent) {
                                      .inputHints = Qt::ImhFormattedNumbersOnly,
                                      .objectName = QStringLiteral("commission-amount")});
     form_->setSubmit(QStringLiteral("Keydi Qiimaha"), [this] { save(); });
+    form_->setBusy(false); // its fields are locked while it saves
     kit::bindTheme(this, [this, notice, productsRetry] {
         FormPage::Params shown = page_->params();
         shown.title = appText(this, QStringLiteral("Qiime shaqo cusub"));
@@ -220,7 +221,6 @@ QCoro::Task<> AddCommissionScreen::loadProducts() {
 
 void AddCommissionScreen::refresh() {
     const ProductProvider *products = products_;
-    const CommissionProvider *rates = rates_;
     const bool productsLoading = products && products->isLoading();
     QList<AppChoiceField::Choice> choices;
     if (products) {
@@ -243,8 +243,6 @@ void AddCommissionScreen::refresh() {
                             : appText(this, QStringLiteral(
                                                 "Alaab lama helin. Marka hore diiwaangeli nooc alaab ah.")),
              .icon = kitIcon(KitIcon::info)});
-    // While the products load, their choice shows a progress bar in place of its box.
-    form_->setBusy(rates && rates->isLoading());
 }
 
 void AddCommissionScreen::save() {
@@ -260,8 +258,5 @@ void AddCommissionScreen::save() {
             return provider->addRate(product.value_or(0), rateTaskTypes().value(task.value_or(0)),
                                      amount.value_or(Money()));
         },
-        {.successText = QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!"),
-         .failure =
-             [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad ayaa dhacday")); },
-         .fieldErrors = [provider] { return provider->errors(); }});
+        {.successText = QStringLiteral("Qiimaha si guul leh ayaa loo keydiyay!")});
 }

@@ -431,18 +431,16 @@ QCoro::Task<> PayrollScreen::payRow(SalaryStatusRow row) {
     if (!sessionOpenFor(this) || !payer)
         co_return;
     const QString day = payment.date.value_or(QDate()).toString(QStringLiteral("yyyy-MM-dd"));
-    QCoro::Task<bool> paying = payer->paySalary(*row.id, monthText, payment.accountId, day);
-    const bool paid = co_await scope_(std::move(paying));
-    if (paid) {
+    QCoro::Task<WriteOutcome> paying = payer->paySalary(*row.id, monthText, payment.accountId, day);
+    const WriteOutcome paid = co_await scope_(std::move(paying));
+    if (paid.isSaved()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Guul: Mushaarka waa la bixiyay")));
         // The month's paid salaries now count this one.
         reloadReport();
         co_return;
     }
-    SalaryProvider *after = salaries_;
-    const std::optional<QString> failure = after ? after->paymentError() : std::nullopt;
-    showGlobalSnackBar(failure ? appErrorText(this, *failure) : appText(this, QStringLiteral("Cilad")), true);
-    // The salary's state may have changed whatever the answer said: it is read
-    // again.
+    showGlobalSnackBar(
+        paid.text.isEmpty() ? appText(this, QStringLiteral("Cilad")) : appErrorText(this, paid.text), true);
+    // The salary's state may have changed whatever the answer said: it is read again.
     loadData();
 }

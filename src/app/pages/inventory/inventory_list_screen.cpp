@@ -233,16 +233,11 @@ QCoro::Task<> InventoryListScreen::editItem(StockItemRow row) {
 
 namespace {
 
-// The delete of one item, its failure kept for the page to tell once the question has closed.
-QCoro::Task<> deleteKeepingFailure(QPointer<InventoryProvider> provider, qint64 id,
-                                   std::shared_ptr<std::exception_ptr> failure) {
-    if (!provider)
-        co_return;
-    try {
-        co_await provider->deleteItem(id);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
+// The delete of one item, its outcome kept for the page to tell once the question has closed.
+QCoro::Task<> deleteKeepingOutcome(QPointer<InventoryProvider> provider, qint64 id,
+                                   std::shared_ptr<WriteOutcome> outcome) {
+    if (provider)
+        *outcome = co_await provider->deleteItem(id);
 }
 
 // A unit as the list shows it: its first letter in upper case.
@@ -267,19 +262,21 @@ QCoro::Task<> InventoryListScreen::deleteItem(StockItemRow row) {
     if (!provider)
         co_return;
     // The question stays open, busy, while the delete runs; a click beside it does not answer it.
-    auto failure = std::make_shared<std::exception_ptr>();
+    auto outcome = std::make_shared<WriteOutcome>();
     // Named first: GCC 12 destroys a temporary made inside a co_await expression twice.
     QCoro::Task<bool> asked = AppDialog::confirmAndRun(
         this, std::move(title), std::move(message), std::move(yes), std::move(no),
-        [provider, id, failure] { return deleteKeepingFailure(provider, id, failure); }, true, false);
+        [provider, id, outcome] { return deleteKeepingOutcome(provider, id, outcome); }, true, false);
     const bool confirmed = co_await scope_(std::move(asked));
     if (!confirmed)
         co_return;
-    if (!*failure) {
+    if (outcome->isSaved()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Si guul leh ayaa loo tirtiray.")));
         co_return;
     }
-    const QString reason = failureText(*failure, ExceptionPrefix::leading);
+    if (outcome->kind == WriteOutcome::Kind::dropped)
+        co_return;
+    const QString &reason = outcome->text;
     showGlobalSnackBar(
         appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), appText(this, reason)}}), true);
 }
@@ -377,8 +374,6 @@ void InventoryItemDialog::chooseGroup(qint64 id, const QString &name) {
 
 void InventoryItemDialog::refresh() {
     const ColorScheme &c = kit::colors(this);
-    const InventoryProvider *items = items_;
-    form_->setSaving(items && items->isLoading());
     groupPicker_->setCurrentText(group_ ? group_->name : QString());
     const bool branchChosen = form_->choice(itemBranchField).has_value();
     noBranch_->setText(appText(this, QStringLiteral("Fadlan marka hore abuur laan.")));
@@ -386,8 +381,6 @@ void InventoryItemDialog::refresh() {
     noBranch_->setVisible(ownerBranches_.isEmpty() && !branchChosen);
     defaultBranch_->setText(appText(this, QStringLiteral("Laanta: Laantaada (Default)")));
     defaultBranch_->setVisible(ownerBranches_.isEmpty() && branchChosen);
-    if (items && !form_->isSubmitting())
-        form_->setFieldErrors(items->errors());
 }
 
 void InventoryItemDialog::submit() {
@@ -410,16 +403,9 @@ void InventoryItemDialog::submit() {
                            .branchId = *branch,
                            .unit = units_.at(*unit - 1)};
     const qint64 id = row_.key();
-    // The line under the fields says this failure only: field errors leave it empty.
-    const auto failure = [provider] {
-        return provider ? provider->generalError().value_or(QString()) : QString();
-    };
     form_->submit([provider, change, id] { return provider->updateItem(change, id); },
-                  {.failure = failure,
-                   .fieldErrors = [provider] { return provider ? provider->errors() : std::nullopt; },
-                   .thrownText =
-                       [this](std::exception_ptr thrown) {
-                           return appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
-                                          {{QStringLiteral("v0"), errorTextOf(thrown)}});
-                       }});
+                  {.thrownText = [this](std::exception_ptr thrown) {
+                      return appText(this, QStringLiteral("Cilad aan la fileyn: {v0}"),
+                                     {{QStringLiteral("v0"), errorTextOf(thrown)}});
+                  }});
 }

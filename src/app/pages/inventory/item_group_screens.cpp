@@ -123,14 +123,11 @@ QCoro::Task<> InventoryCategoryListScreen::remove(InventoryCategory group) {
     const bool inSession = sessionOpenFor(this);
     InventoryCategoryProvider *provider = groups_;
     if (confirmed && inSession && provider) {
-        const Attempted<void> deleted = co_await scope_.attempt(provider->deleteCategory(group.id));
-        const InventoryCategoryProvider *after = groups_;
-        if (!deleted)
-            showGlobalSnackBar(errorTextOf(deleted.failure), true);
-        else if (after && after->errorMessage())
-            showGlobalSnackBar(*after->errorMessage(), true);
-        else
+        const WriteOutcome deleted = co_await scope_(provider->deleteCategory(group.id));
+        if (deleted.isSaved())
             showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
+        else if (deleted.kind != WriteOutcome::Kind::dropped)
+            showGlobalSnackBar(deleted.text, true);
     }
     deleting_ = false;
 }
@@ -160,8 +157,7 @@ AddEditInventoryCategoryScreen::AddEditInventoryCategoryScreen(std::optional<Inv
 }
 
 void AddEditInventoryCategoryScreen::refresh() {
-    const InventoryCategoryProvider *provider = groups_;
-    form_->setBusy(provider && provider->isLoading());
+    form_->setBusy(false); // its fields are locked while it saves
 }
 
 void AddEditInventoryCategoryScreen::save() {
@@ -174,8 +170,5 @@ void AddEditInventoryCategoryScreen::save() {
         [provider, id, name] {
             return id ? provider->updateCategory(*id, name) : provider->createCategory(name);
         },
-        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
-         .failure =
-             [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad ayaa dhacday")); },
-         .fieldErrors = [provider] { return provider->fieldErrors(); }});
+        {.successText = QStringLiteral("Guul ayaa lagu keydiyay")});
 }

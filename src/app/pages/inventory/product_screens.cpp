@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const QString productNameField = QStringLiteral("name");
@@ -127,14 +126,12 @@ QCoro::Task<> ProductListScreen::hide(Product product) {
     ProductProvider *provider = products_;
     if (!confirmed || !inSession || !provider)
         co_return;
-    const Attempted<void> hidden = co_await scope_.attempt(provider->deleteProduct(product.id));
-    if (hidden) {
+    const WriteOutcome hidden = co_await scope_(provider->deleteProduct(product.id));
+    if (hidden.isSaved())
         showGlobalSnackBar(QStringLiteral("Alaabta waa la qariyey!"));
-        co_return;
-    }
-    TextParams failure;
-    failure.insert(QStringLiteral("v0"), failureText(hidden.failure, ExceptionPrefix::every));
-    showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), failure), true);
+    else if (hidden.kind != WriteOutcome::Kind::dropped)
+        showGlobalSnackBar(
+            appText(this, QStringLiteral("Cilad: {v0}"), {{QStringLiteral("v0"), hidden.text}}), true);
 }
 
 AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidget *parent)
@@ -189,8 +186,7 @@ AddEditProductScreen::AddEditProductScreen(std::optional<Product> product, QWidg
 }
 
 void AddEditProductScreen::refresh() {
-    const ProductProvider *provider = products_;
-    form_->setBusy(provider && provider->isLoading());
+    form_->setBusy(false); // its fields are locked while it saves
     if (active_)
         active_->setEnabled(!form_->isSaving());
 }
@@ -205,16 +201,9 @@ void AddEditProductScreen::save() {
     const bool active = active_ && active_->isChecked();
     form_->submit(
         [provider, id, name, cost, active] {
-            provider->clearErrors();
             return id ? provider->updateProduct(*id, name, active, cost) : provider->addProduct(name, cost);
         },
         {.successText = id ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
                            : QStringLiteral("Si guul leh ayaa loo abuuray!"),
-         // The holder's message unless it came with field errors.
-         .failure =
-             [provider] {
-                 return provider->errors() ? QString() : provider->errorMessage().value_or(QString());
-             },
-         .fieldErrors = [provider] { return provider->errors(); },
          .prefix = ExceptionPrefix::kept});
 }

@@ -205,8 +205,9 @@ QCoro::Task<> StaffListScreen::loadData() {
         // The owner's drop-down lists every branch; anyone else's line names their own branch, which
         // the service lets them read.
         const bool owner = signedInUser(auth_).isOwner();
-        const bool wanted = branches && (owner ? branches->branches().isEmpty()
-                                               : branchId_ && !branchNameOf(branches->branches(), *branchId_));
+        const bool wanted =
+            branches && (owner ? branches->branches().isEmpty()
+                               : branchId_ && !branchNameOf(branches->branches(), *branchId_));
         if (wanted) {
             QCoro::Task<> read = branches->fetchBranches();
             co_await scope_(std::move(read));
@@ -347,8 +348,8 @@ void StaffListScreen::redraw() {
     }
     QString line;
     if (!owner && branchId_) {
-        const std::optional<QString> name = branches ? branchNameOf(branches->branches(), *branchId_)
-                                                     : std::nullopt;
+        const std::optional<QString> name =
+            branches ? branchNameOf(branches->branches(), *branchId_) : std::nullopt;
         line = name ? *name : pair("Laan", "Branch") + u' ' + QString::number(*branchId_);
     }
     branchLine_->setText(line);
@@ -534,12 +535,11 @@ QCoro::Task<AccountPaymentEnd> StaffListScreen::payout(StaffBalance row, Account
     const std::optional<QString> day =
         payment.date ? std::optional<QString>(payment.date->toString(QStringLiteral("yyyy-MM-dd")))
                      : std::nullopt;
-    QCoro::Task<bool> sent =
+    QCoro::Task<WriteOutcome> sent =
         wallet->payoutWorker(row.id, *payment.amount, payment.accountId, category, payment.note, day);
-    const bool paid = co_await scope_(std::move(sent));
-    if (!paid)
-        co_return AccountPaymentEnd::failed(wallet_ ? wallet_->errorMessage().value_or(QString())
-                                                    : QString());
+    const WriteOutcome paid = co_await scope_(std::move(sent));
+    if (!paid.isSaved())
+        co_return AccountPaymentEnd::failed(paid.text);
     showGlobalSnackBar(pair("Lacag bixinta waa la keydiyay.", "Staff payment recorded."));
     if (FinanceProvider *finance = finance_)
         scope_.launch(finance->fetchAccounts());

@@ -81,24 +81,48 @@ QCoro::Task<> CatalogueListPage::reload() {
     self->redraw();
 }
 
-QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion deletion, QString title) {
+QCoro::Task<bool> CatalogueListPage::confirmed(QString message, QString title) {
     if (deleting_)
-        co_return;
+        co_return false;
     deleting_ = true;
     const QPointer<CatalogueListPage> self(this);
     // The texts as named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
     title = appText(this, title);
     QString yes = appText(this, QStringLiteral("Haa, Tirtir"));
     QString no = appText(this, QStringLiteral("Maya"));
-    const bool confirmed = co_await AppDialog::confirm(this, std::move(title), std::move(message),
-                                                       std::move(yes), std::move(no), true);
+    const bool yesSaid = co_await AppDialog::confirm(this, std::move(title), std::move(message),
+                                                     std::move(yes), std::move(no), true);
+    if (self && !yesSaid)
+        self->deleting_ = false;
+    co_return self &&yesSaid;
+}
+
+QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, OutcomeDeletion deletion, QString title) {
+    const QPointer<CatalogueListPage> self(this);
+    if (!co_await confirmed(std::move(message), std::move(title)))
+        co_return;
+    std::optional<QCoro::Task<WriteOutcome>> running = deletion();
+    if (!running) {
+        deleting_ = false;
+        co_return;
+    }
+    const WriteOutcome outcome = co_await *running;
     if (!self)
         co_return;
-    std::optional<QCoro::Task<>> running;
-    if (confirmed)
-        running = deletion();
+    self->deleting_ = false;
+    if (outcome.isSaved())
+        showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo tirtiray."));
+    else if (outcome.kind != WriteOutcome::Kind::dropped)
+        showGlobalSnackBar(outcome.text, true);
+}
+
+QCoro::Task<> CatalogueListPage::confirmDeletion(QString message, Deletion deletion, QString title) {
+    const QPointer<CatalogueListPage> self(this);
+    if (!co_await confirmed(std::move(message), std::move(title)))
+        co_return;
+    std::optional<QCoro::Task<>> running = deletion();
     if (!running) {
-        self->deleting_ = false;
+        deleting_ = false;
         co_return;
     }
     std::exception_ptr failure;

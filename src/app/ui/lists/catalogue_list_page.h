@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/write_outcome.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/lists/list_page_shell.h"
 
@@ -89,8 +90,15 @@ protected:
     // tells the user how it went (nothing when the request was cancelled). Ignored while one runs.
     QCoro::Task<> confirmDeletion(QString message, Deletion deletion,
                                   QString title = QStringLiteral("Tirtir diiwaanka"));
+    // The same for a holder's write that returns its outcome: its text is what a failure says.
+    using OutcomeDeletion = std::function<std::optional<QCoro::Task<WriteOutcome>>()>;
+    QCoro::Task<> confirmDeletion(QString message, OutcomeDeletion deletion,
+                                  QString title = QStringLiteral("Tirtir diiwaanka"));
 
 private:
+    // Asks; false when the user said no, a deletion runs or the page went meanwhile.
+    QCoro::Task<bool> confirmed(QString message, QString title);
+
     Params params_;
     TextController search_;
     ListPageShell *body_;
