@@ -13,6 +13,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/star_rating.h"
@@ -445,11 +446,10 @@ QList<QToolButton *> TailorProfileScreen::mapButtons() const {
 void TailorProfileScreen::redraw() {
     // One review is said in the singular.
     const auto reviews = profile_->totalReviews();
-    rating_->setText(appText(this,
-                             reviews == 1 ? QStringLiteral("{v0} ({v1} Review)")
-                                          : QStringLiteral("{v0} ({v1} Reviews)"),
-                             {{QStringLiteral("v0"), shownRating(profile_->averageRating())},
-                              {QStringLiteral("v1"), QString::number(reviews)}}));
+    rating_->setText(appText(
+        this, reviews == 1 ? QStringLiteral("{v0} ({v1} Review)") : QStringLiteral("{v0} ({v1} Reviews)"),
+        {{QStringLiteral("v0"), shownRating(profile_->averageRating())},
+         {QStringLiteral("v1"), QString::number(reviews)}}));
     customers_->setText(
         appText(this, QStringLiteral("{v0} Macaamiil"),
                 {{QStringLiteral("v0"), QString::number(tailor_.customersCount.value_or(0))}}));
@@ -492,13 +492,7 @@ void TailorProfileScreen::redrawReviews() {
     if (key == reviewsKey_)
         return;
     reviewsKey_ = key;
-    while (QLayoutItem *old = reviewsLayout_->takeAt(0)) {
-        if (QWidget *widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
-    }
+    kit::clearLayout(reviewsLayout_);
     const ColorScheme &c = kit::colors(this);
     for (const TailorReview &review : reviews) {
         auto *card = new QFrame(reviewsList_);

@@ -23,6 +23,7 @@
 #include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 
 #include <QCheckBox>
@@ -473,21 +474,7 @@ QCoro::Task<> SmsSendMessages::showNumbers() {
 void SmsSendMessages::refreshChips() {
     // The chips of the last drawing go later: a chip's own remove button may be what asked for this.
     auto *rows = static_cast<QVBoxLayout *>(chips_->layout());
-    const auto discard = [](QLayoutItem *item) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    };
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QLayout *row = item->layout())
-            while (QLayoutItem *inner = row->takeAt(0)) {
-                discard(inner);
-                delete inner;
-            }
-        discard(item);
-        delete item;
-    }
+    kit::clearLayout(rows);
     const bool asChips = !numbers_.isEmpty() && numbers_.size() <= chipLimit;
     chips_->setVisible(asChips);
     if (!asChips)
