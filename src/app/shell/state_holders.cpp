@@ -22,6 +22,7 @@
 #include "data/notifications/notification_channels.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/order_provider.h"
+#include "data/orders/tax_rate_provider.h"
 #include "data/production/production_provider.h"
 #include "data/reports/finance_report_provider.h"
 #include "data/reports/report_provider.h"
@@ -108,6 +109,7 @@ void registerStateHolders(Registry &registry, UpdateService *updateService) {
     addAccountScoped<MeasurementProvider>(registry);
     addAccountScoped<OrderProvider>(registry);
     addAccountScoped<CreateOrderProvider>(registry);
+    addAccountScoped<TaxRateProvider>(registry);
     addAccountScoped<ExpenseProvider>(registry);
     registry.add<ThemeProvider>([](Registry &) {
         auto *theme = new ThemeProvider;

@@ -38,15 +38,7 @@ public:
     QCoro::Task<Json> updateProfile(Json body, QString token, QString idempotencyKey = {});
     QCoro::Task<Json> requestAccountDeletion(QString token);
     QCoro::Task<Json> cancelAccountDeletion(QString token);
-    QCoro::Task<> logout(QString token);                                          // never fails
-    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
-    // The rate goes to the service as the text typed. `idempotencyKey`: the user action's key (empty: a
-    // fresh one).
-    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId, QString token,
-                                    QString idempotencyKey = {});
-    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token,
-                                    QString idempotencyKey = {});
-    QCoro::Task<> deleteTaxRate(qint64 id, QString token, QString idempotencyKey = {});
+    QCoro::Task<> logout(QString token); // never fails
 
     bool accountStatusUnsupported() const { return accountStatusUnsupported_; }
 
