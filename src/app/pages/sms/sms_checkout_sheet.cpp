@@ -42,12 +42,15 @@ const QStringList SmsCheckoutSheet::methods{QStringLiteral("EVC Plus"), QStringL
 namespace {
 const QString comingSoon = QStringLiteral("E-DAHAB");
 
-QCoro::Task<bool> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch, qint64 account, qint64 package,
-                               QString phone) {
+QCoro::Task<WriteOutcome> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch, qint64 account,
+                                       qint64 package, QString phone) {
     if (!sms)
-        co_return false;
-    QCoro::Task<bool> paid = sms->purchasePackage(branch, account, package, std::move(phone));
-    co_return co_await std::move(paid);
+        co_return WriteOutcome::dropped();
+    QCoro::Task<WriteOutcome> paid = sms->purchasePackage(branch, account, package, std::move(phone));
+    WriteOutcome outcome = co_await std::move(paid);
+    if (outcome.kind == WriteOutcome::Kind::failed && outcome.text.isEmpty())
+        outcome.text = QStringLiteral("Lacag bixinta way fashilantay.");
+    co_return outcome;
 }
 
 QString dollars(std::optional<Money> amount) { return QStringLiteral("$") + amount.value_or(Money()).text(); }
@@ -468,19 +471,13 @@ void SmsCheckoutSheet::pay() {
             return purchaseOnce(sms, branch, chosenAccount, package, phone);
         },
         {.successText = QStringLiteral("Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!"),
-         .failure =
-             [sms] {
-                 return sms && sms->message() ? *sms->message()
-                                              : QStringLiteral("Lacag bixinta way fashilantay.");
-             },
          // The business's SMS balance comes from the service again; the read runs on
          // after the sheet has closed.
-         .saved =
-             [sms] {
-                 if (sms) {
-                     QCoro::Task<> profile = sms->refreshProfile();
-                 }
-             }});
+         .saved = [sms] {
+             if (sms) {
+                 QCoro::Task<> profile = sms->refreshProfile();
+             }
+         }});
 }
 
 void SmsCheckoutSheet::setSaving(bool saving) {

@@ -309,8 +309,9 @@ QCoro::Task<> SmsSendMessages::pickCustomers() {
 }
 
 QCoro::Task<> SmsSendMessages::sendAndTell(SmsProvider *sms, QString text) {
-    QCoro::Task<Json> sent = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
-    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    QCoro::Task<SmsSent> sending = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
+    const SmsSent sent = co_await scope_(std::move(sending));
+    const SmsSendOutcome outcome = SmsSendOutcome::of(sent.answer);
     if (!outcome.success) {
         error_ = outcome.message.value_or(QStringLiteral("Dirista way fashilantay."));
         co_return;
@@ -323,8 +324,9 @@ QCoro::Task<> SmsSendMessages::sendAndTell(SmsProvider *sms, QString text) {
 }
 
 QCoro::Task<> SmsSendMessages::remindAndTell(SmsProvider *sms) {
-    QCoro::Task<Json> sent = sms->sendDebtReminders(branchId_);
-    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    QCoro::Task<SmsSent> sending = sms->sendDebtReminders(branchId_);
+    const SmsSent sent = co_await scope_(std::move(sending));
+    const SmsSendOutcome outcome = SmsSendOutcome::of(sent.answer);
     if (!outcome.success) {
         error_ = outcome.message.value_or(QStringLiteral("Xusuusintii way fashilantay."));
         co_return;
