@@ -3,16 +3,29 @@
 #include "core/api_client.h"
 #include "core/error_text.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
 
-// How a write's failure is told: its text without the first "Exception: ", an unknown outcome as the
-// client's one text.
-holder_call::Rules writeRules(QString noSessionText) {
-    return {.prefix = ExceptionPrefix::first,
-            .unknownText = ApiClient::outcomeUnknownText,
-            .noSessionText = std::move(noSessionText)};
+// Sends one write of the holder with its action's key, through the holder's call. A failure is told by
+// its text without the first "Exception: ", an unknown outcome by the client's one text.
+template <typename T>
+QCoro::Task<WriteOutcome>
+keyedWrite(TaxRateProvider *holder, std::shared_ptr<ActionKeys> keys, QString action,
+           std::function<QCoro::Task<T>(RequestSession, QString key)> send, QString noSessionText) {
+    // Named locals: GCC 12 mishandles temporaries inside a co_await.
+    auto work = [keys, action, send](RequestSession session) {
+        return sendAction<T>(keys, action,
+                             [send, session](QString key) { return send(session, std::move(key)); });
+    };
+    holder_call::Rules rules{.prefix = ExceptionPrefix::first,
+                             .unknownText = ApiClient::outcomeUnknownText,
+                             .noSessionText = std::move(noSessionText)};
+    QCoro::Task<Called<T>> sending = holder->call(std::move(work), std::move(rules));
+    const Called<T> sent = co_await std::move(sending);
+    co_return sent.outcome;
 }
 
 } // namespace
@@ -47,44 +60,31 @@ QCoro::Task<> TaxRateProvider::fetchTaxRates(std::optional<qint64> branchId) {
 
 QCoro::Task<WriteOutcome> TaxRateProvider::createTaxRate(std::optional<qint64> branchId, QString name,
                                                          QString rate) {
-    const QString action =
-        QStringLiteral("tax-create|%1|%2|%3")
-            .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"), name, rate);
-    auto work = [keys = keys_, action, branchId, name, rate](RequestSession session) {
-        return sendAction<Json>(keys, action, [=](QString key) {
-            return TaxRateService::createTaxRate(session, name, rate, branchId, std::move(key));
-        });
-    };
-    QCoro::Task<Called<Json>> sending =
-        call(std::move(work), writeRules(QStringLiteral("Fadlan soo gal si aad canshuur u abuurto.")));
-    const Called<Json> sent = co_await std::move(sending);
-    co_return sent.outcome;
+    const QString branch = branchId ? QString::number(*branchId) : QStringLiteral("all");
+    return keyedWrite<Json>(
+        this, keys_, QStringLiteral("tax-create|%1|%2|%3").arg(branch, name, rate),
+        [=](RequestSession session, QString key) {
+            return TaxRateService::createTaxRate(std::move(session), name, rate, branchId, std::move(key));
+        },
+        QStringLiteral("Fadlan soo gal si aad canshuur u abuurto."));
 }
 
 QCoro::Task<WriteOutcome> TaxRateProvider::updateTaxRate(qint64 id, QString name, QString rate) {
-    const QString action = QStringLiteral("tax-update|%1|%2|%3").arg(id).arg(name, rate);
-    auto work = [keys = keys_, action, id, name, rate](RequestSession session) {
-        return sendAction<Json>(keys, action, [=](QString key) {
-            return TaxRateService::updateTaxRate(session, id, name, rate, std::move(key));
-        });
-    };
-    QCoro::Task<Called<Json>> sending =
-        call(std::move(work), writeRules(QStringLiteral("Fadlan soo gal si aad canshuur u beddesho.")));
-    const Called<Json> sent = co_await std::move(sending);
-    co_return sent.outcome;
+    return keyedWrite<Json>(
+        this, keys_, QStringLiteral("tax-update|%1|%2|%3").arg(id).arg(name, rate),
+        [=](RequestSession session, QString key) {
+            return TaxRateService::updateTaxRate(std::move(session), id, name, rate, std::move(key));
+        },
+        QStringLiteral("Fadlan soo gal si aad canshuur u beddesho."));
 }
 
 QCoro::Task<WriteOutcome> TaxRateProvider::deleteTaxRate(qint64 id) {
-    const QString action = QStringLiteral("tax-delete|%1").arg(id);
-    auto work = [keys = keys_, action, id](RequestSession session) {
-        return sendAction<void>(keys, action, [=](QString key) {
-            return TaxRateService::deleteTaxRate(session, id, std::move(key));
-        });
-    };
-    QCoro::Task<Called<void>> sending =
-        call(std::move(work), writeRules(QStringLiteral("Fadlan soo gal si aad canshuur u tirtirto.")));
-    const Called<void> sent = co_await std::move(sending);
-    co_return sent.outcome;
+    return keyedWrite<void>(
+        this, keys_, QStringLiteral("tax-delete|%1").arg(id),
+        [=](RequestSession session, QString key) {
+            return TaxRateService::deleteTaxRate(std::move(session), id, std::move(key));
+        },
+        QStringLiteral("Fadlan soo gal si aad canshuur u tirtirto."));
 }
 
 bool TaxRateProvider::clearAccountData() {

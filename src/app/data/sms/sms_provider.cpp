@@ -131,26 +131,18 @@ QCoro::Task<> SmsProvider::loadList(QList<Record> SmsProvider::*list, bool SmsPr
 }
 
 QCoro::Task<> SmsProvider::fetchSenderNames() {
-    const auto read = [](RequestSession session) { return SmsService::getSenderNames(std::move(session)); };
-    QCoro::Task<> load = loadList(&SmsProvider::senderNames_, &SmsProvider::loadingSenderNames_,
-                                  &SmsProvider::senderNamesError_, unknownFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::senderNames_, &SmsProvider::loadingSenderNames_,
+                    &SmsProvider::senderNamesError_, unknownFailureFrame, &SmsService::getSenderNames);
 }
 
 QCoro::Task<> SmsProvider::fetchPackages() {
-    const auto read = [](RequestSession session) { return SmsService::getPackages(std::move(session)); };
-    QCoro::Task<> load = loadList(&SmsProvider::packages_, &SmsProvider::loadingPackages_,
-                                  &SmsProvider::packagesError_, unknownFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::packages_, &SmsProvider::loadingPackages_, &SmsProvider::packagesError_,
+                    unknownFailureFrame, &SmsService::getPackages);
 }
 
 QCoro::Task<> SmsProvider::fetchPurchaseHistory() {
-    const auto read = [](RequestSession session) {
-        return SmsService::getPurchaseHistory(std::move(session));
-    };
-    QCoro::Task<> load = loadList(&SmsProvider::purchaseHistory_, &SmsProvider::loadingHistory_,
-                                  &SmsProvider::historyError_, historyFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::purchaseHistory_, &SmsProvider::loadingHistory_,
+                    &SmsProvider::historyError_, historyFailureFrame, &SmsService::getPurchaseHistory);
 }
 
 QCoro::Task<> SmsProvider::refreshProfile() {
@@ -161,15 +153,11 @@ QCoro::Task<> SmsProvider::refreshProfile() {
 }
 
 QCoro::Task<Called<Json>> SmsProvider::write(QString action, Send send) {
-    // A named local: GCC 12 mishandles temporaries inside a co_await.
-    auto work = [this, keys = keys_, action, send](RequestSession session) {
+    return call([this, keys = keys_, action, send](RequestSession session) {
         notifyListeners(); // the write goes
         return sendAction<Json>(keys, action,
                                 [send, session](QString key) { return send(session, std::move(key)); });
-    };
-    QCoro::Task<Called<Json>> sending = call(std::move(work));
-    const Called<Json> sent = co_await std::move(sending);
-    co_return sent;
+    });
 }
 
 QCoro::Task<SmsSent> SmsProvider::send(QString action, Send request, QString fallback) {
@@ -207,26 +195,24 @@ QCoro::Task<SmsSent> SmsProvider::sendBulkSms(std::optional<qint64> branchId, QS
                                .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"))
                                .arg(sendToAll ? 1 : 0)
                                .arg(phoneNumbers.join(u','), message);
-    QCoro::Task<SmsSent> sent = send(
+    return send(
         action,
         [=](RequestSession session, QString key) {
             return SmsService::sendBulkSms(std::move(session), branchId, message, phoneNumbers, sendToAll,
                                            std::move(key));
         },
         QStringLiteral("Dirista fariimaha way fashilantay."));
-    co_return co_await std::move(sent);
 }
 
 QCoro::Task<SmsSent> SmsProvider::sendDebtReminders(std::optional<qint64> branchId) {
     const QString action =
         QStringLiteral("sms-reminders|%1").arg(branchId ? QString::number(*branchId) : QStringLiteral("all"));
-    QCoro::Task<SmsSent> sent = send(
+    return send(
         action,
         [=](RequestSession session, QString key) {
             return SmsService::sendDebtReminders(std::move(session), branchId, std::move(key));
         },
         QStringLiteral("Xusuusintii way fashilantay."));
-    co_return co_await std::move(sent);
 }
 
 QCoro::Task<WriteOutcome> SmsProvider::requestSenderName(QString senderName, QString licenseDocument) {

@@ -195,9 +195,8 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
     // No branch chosen yet: the rates of the current branch.
     const std::optional<qint64> branch = branchId ? branchId : auth->selectedBranchId();
     QCoro::Task<> reading = taxes->fetchTaxRates(branch);
-    co_await scope_(std::move(reading));
-    taxes = taxes_.get();
-    if (!taxes || generation != taxGeneration_)
+    co_await scope_(std::move(reading)); // the page, and so its frame's holders, are still here
+    if (generation != taxGeneration_)
         co_return;
     const TaxRateProvider::Held &read = taxes->of(branch);
     if (read.error)

@@ -1,6 +1,5 @@
 #include "pages/settings/tax_rates_screen.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/tax_rate_provider.h"
@@ -16,13 +15,11 @@
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/navigation/navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -136,18 +133,13 @@ void TaxRatesScreen::refreshTaxRates() {
 void TaxRatesScreen::showList(bool force) {
     // The rates of the branch asked for: another branch's answer, older or newer, is not this list's.
     const TaxRateProvider *taxes = taxes_;
-    static const TaxRateProvider::Held none = [] {
-        TaxRateProvider::Held unread;
-        unread.loading = true;
-        return unread;
-    }();
-    const TaxRateProvider::Held &held = taxes && requested_ ? taxes->of(requestedBranch_) : none;
-    const State state = held.loading           ? State::Loading
-                        : held.error           ? State::Failed
-                        : held.rates.isEmpty() ? State::Empty
-                                               : State::Rates;
-    const QList<TaxRate> rates = state == State::Rates ? held.rates : QList<TaxRate>();
-    const QString failure = held.error.value_or(QString());
+    const TaxRateProvider::Held *held = taxes && requested_ ? &taxes->of(requestedBranch_) : nullptr;
+    const State state = !held || held->loading  ? State::Loading
+                        : held->error           ? State::Failed
+                        : held->rates.isEmpty() ? State::Empty
+                                                : State::Rates;
+    const QList<TaxRate> rates = state == State::Rates ? held->rates : QList<TaxRate>();
+    const QString failure = state == State::Failed ? *held->error : QString();
     if (drawn_ && !force && state == state_ && rates == rates_ && failure == failure_)
         return;
     drawn_ = true;

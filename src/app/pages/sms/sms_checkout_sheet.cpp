@@ -47,10 +47,7 @@ QCoro::Task<WriteOutcome> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch,
     if (!sms)
         co_return WriteOutcome::dropped();
     QCoro::Task<WriteOutcome> paid = sms->purchasePackage(branch, account, package, std::move(phone));
-    WriteOutcome outcome = co_await std::move(paid);
-    if (outcome.kind == WriteOutcome::Kind::failed && outcome.text.isEmpty())
-        outcome.text = QStringLiteral("Lacag bixinta way fashilantay.");
-    co_return outcome;
+    co_return co_await std::move(paid);
 }
 
 QString dollars(std::optional<Money> amount) { return QStringLiteral("$") + amount.value_or(Money()).text(); }
