@@ -121,7 +121,7 @@ private slots:
         UpdateService gate;
         Registry registry;
         registerStateHolders(registry, &gate);
-        QCOMPARE(registry.entryCount(), 26);
+        QCOMPARE(registry.entryCount(), 27);
         QCOMPARE(registry.madeOrder(), QList<std::type_index>{std::type_index(typeid(UpdateService))});
         QCOMPARE(registry.read<UpdateService>(), &gate);
         QVERIFY(registry.read<MarketplaceProvider>());
@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(business->session(), auth);
             ++scoped;
         }
-        QCOMPARE(scoped, 22);
+        QCOMPARE(scoped, 23);
     }
 
     void themeNoticesKeepTheNotificationChannelInTheLanguage() {

@@ -19,7 +19,7 @@
 #include <variant>
 
 // The one way a state holder runs a request. Written once here, for every holder:
-//  - the session: no token, no request (the call ends `dropped`);
+//  - the session: no token, no request (the call ends `dropped`, or `failed` with the rules' text);
 //  - the owner guard: a holder gone while the request ran ends it `dropped`, and the caller returns at
 //    once without touching the holder;
 //  - the account epoch and the newer call: a reply that belongs to an earlier account, or that a newer
@@ -51,6 +51,8 @@ struct Rules {
     // A counter of the holder's calls of one kind: each call counts it up, and a reply of a call that a
     // newer one replaced ends `dropped`. Must belong to the holder (read only while it is alive).
     quint64 *generation = nullptr;
+    // Non-empty: a call without a session ends `failed` with this text (not `dropped`).
+    QString noSessionText{};
 };
 
 // Sorts a caught failure into an outcome by the rules above.
@@ -96,8 +98,11 @@ auto run(QObject *owner, std::optional<QString> token, std::function<bool()> sti
     -> QCoro::Task<Called<typename std::invoke_result_t<Work, RequestSession>::value_type>> {
     using T = typename std::invoke_result_t<Work, RequestSession>::value_type;
     Called<T> result;
-    if (!token || token->isEmpty())
+    if (!token || token->isEmpty()) {
+        if (!rules.noSessionText.isEmpty())
+            result.outcome = WriteOutcome::failed(rules.noSessionText);
         co_return result;
+    }
     const QPointer<QObject> self(owner);
     const quint64 generation = rules.generation ? ++*rules.generation : 0;
     quint64 *const counter = rules.generation;

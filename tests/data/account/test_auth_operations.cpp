@@ -388,14 +388,6 @@ private slots:
         QCOMPARE(text(run(auth.updateProfile(Json::object()))),
                  QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
         QCOMPARE(text(run(auth.uploadSignboard("x"))), QString("Fadlan soo gal."));
-        QCOMPARE(text(run(auth.createTaxRate(std::nullopt, "VAT", "5"))),
-                 QString("Fadlan soo gal si aad canshuur u abuurto."));
-        QCOMPARE(text(run(auth.updateTaxRate(1, "VAT", "5"))),
-                 QString("Fadlan soo gal si aad canshuur u beddesho."));
-        QCOMPARE(text(run(auth.deleteTaxRate(1))), QString("Fadlan soo gal si aad canshuur u tirtirto."));
-        const auto rates = run(auth.getTaxRates());
-        QCOMPARE(QString::fromUtf8(rates.errorAs<std::runtime_error>()->what()),
-                 QString("Fadlan soo gal si aad u aragto canshuuraha."));
         QVERIFY(!auth.isLoading());
         QCOMPARE(service().requests().size(), 0);
     }
@@ -511,18 +503,8 @@ private slots:
         QVERIFY(entryAt(auth->user(), "deletion_requested_at").is_null()); // present, null
     }
 
-    void taxRatesAndTheCurrentBranch() {
+    void theCurrentBranch() {
         auto auth = signedInOwner();
-        service().on("GET", "/tax-rates", Response::json(200, Json::array()));
-        QVERIFY(run(auth->getTaxRates()).value);
-        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=11")); // the current branch
-        QVERIFY(run(auth->getTaxRates(5)).value);
-        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=5"));
-
-        service().on("POST", "/tax-rates", Response::json(201, Json{{"id", 3}}));
-        QVERIFY(run(auth->createTaxRate(std::nullopt, "VAT", "7.5")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"7.5"})"));
-
         QSignalSpy changed(auth.get(), &AuthProvider::changed);
         auth->selectBranch(11);
         QCOMPARE(changed.count(), 0);

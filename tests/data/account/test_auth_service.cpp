@@ -52,28 +52,6 @@ private slots:
         QVERIFY(run(auth.login("x", "y")).errorAs<ReplyShapeError>()); // a reply that is not a map
     }
 
-    void taxRatesQueryAndShapes() {
-        AuthService auth;
-        service().on("GET", "/tax-rates", Response::json(200, Json::array({Json{{"id", 1}, {"rate", 5}}})));
-        QVERIFY(run(auth.getTaxRates(3, "t")).value);
-        QCOMPARE(service().last().rawQuery, QByteArray("branch_id=3"));
-        QVERIFY(run(auth.getTaxRates(std::nullopt, "t")).value);
-        QVERIFY(service().last().rawQuery.isEmpty());
-        service().on("GET", "/tax-rates", Response::json(200, Json::object()));
-        QVERIFY(run(auth.getTaxRates(std::nullopt, "t")).errorAs<ReplyShapeError>());
-
-        service().on("POST", "/tax-rates", Response::json(201, Json{{"id", 2}}));
-        QVERIFY(run(auth.createTaxRate("VAT", "5", std::nullopt, "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"5"})"));
-        QVERIFY(run(auth.createTaxRate("VAT", "5", 4, "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"5","branch_id":4})"));
-        service().on("PUT", "/tax-rates/2", Response::json(200, Json{{"id", 2}}));
-        QVERIFY(run(auth.updateTaxRate(2, "VAT", "6.5", "t")).value);
-        QCOMPARE(service().last().body, QByteArray(R"({"name":"VAT","rate":"6.5"})"));
-        service().on("DELETE", "/tax-rates/2", Response::empty(204));
-        QVERIFY(run(auth.deleteTaxRate(2, "t")).value);
-    }
-
     void logoutWithoutDeviceIdSendsAnEmptyObjectAndNeverFails() {
         AuthService auth;
         service().on("POST", "/logout", Response::dropped());

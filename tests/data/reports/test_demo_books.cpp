@@ -227,7 +227,7 @@ private slots:
         // An SMS bundle of $5.00 bought from the cash box: $5.25 with its tax.
         testing::SessionBound<SmsProvider> sms;
         sms.stub.open(token);
-        QVERIFY(QCoro::waitFor(sms.purchasePackage(12, 1, 1, QStringLiteral("252615550011"))));
+        QVERIFY(QCoro::waitFor(sms.purchasePackage(12, 1, 1, QStringLiteral("252615550011"))).isSaved());
         const qint64 bundle = 525;
 
         const BooksFigures after = figures();

@@ -1,5 +1,5 @@
 // The SMS centre's holder over real HTTP, against the seeded demo and scripted answers: the three lists
-// with their errors, the bodies of the four writes, what each write's answer leaves in `message`, a
+// with their errors, the bodies of the four writes, what each write returns, a
 // bundle purchase whose outcome is unknown, and the change of account.
 #include "core/api_client.h"
 #include "core/http_transport.h"
@@ -82,11 +82,11 @@ private slots:
         QCOMPARE(sms->purchaseHistory().size(), 2);
         QCOMPARE(sms->purchaseHistory().at(1).transactionId, QString());
         QVERIFY(!sms->isLoadingSenderNames() && !sms->isLoadingPackages() && !sms->isLoadingHistory());
-        QVERIFY(!sms->message());
+        QVERIFY(!sms->senderNamesError() && !sms->packagesError() && !sms->historyError());
         QVERIFY(sms->canRequestSenderName()); // only refused names so far
     }
 
-    // A failed load keeps the list held and says why, in its error text and in `message`.
+    // A failed load keeps the list held and says why in its error text.
     void aFailedLoadKeepsTheList_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<Response>("answer");
@@ -125,7 +125,6 @@ private slots:
                                                                       : sms->historyError();
         // Shown as one text, each of its parts translated on its own.
         QCOMPARE(appTextForLanguage("so", held.value_or("-")), error);
-        QCOMPARE(appTextForLanguage("so", sms->message().value_or("-")), error);
         QVERIFY(!sms->canRequestSenderName() || !path.endsWith("names"));
     }
 
@@ -150,11 +149,11 @@ private slots:
         QFETCH(qint64, branch);
         QFETCH(QByteArray, body);
         const std::optional<qint64> branchId = branch ? std::optional<qint64>(branch) : std::nullopt;
-        const Json answer =
+        const SmsSent sent =
             QCoro::waitFor(sms->sendBulkSms(branchId, QStringLiteral("Salaan"), numbers, all));
         QCOMPARE(bodyOf(service().requestsTo("/sms/send-bulk").last()), body);
-        QVERIFY(answer.value("success", Json()) == Json(true));
-        QVERIFY(!sms->message());
+        QVERIFY(sent.answer.value("success", Json()) == Json(true));
+        QVERIFY(sent.outcome.text.isEmpty());
 
         QCoro::waitFor(sms->sendDebtReminders(branchId));
         QCOMPARE(bodyOf(service().requestsTo("/sms/send-reminders").last()),
@@ -162,7 +161,7 @@ private slots:
                         : QByteArray("{}"));
     }
 
-    // What a send gives the send tab and leaves in `message`.
+    // What a send gives the send tab: the answer map and the outcome.
     void theSendResults_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<Response>("answer");
@@ -206,12 +205,12 @@ private slots:
         QFETCH(QString, message);
         service().once("POST", path, answer);
         QSignalSpy changed(sms.get(), &SmsProvider::changed);
-        const Json got =
+        const SmsSent got =
             path.endsWith("bulk")
                 ? QCoro::waitFor(sms->sendBulkSms(std::nullopt, "Salaan", QStringList{"252611111111"}, false))
                 : QCoro::waitFor(sms->sendDebtReminders(std::nullopt));
-        QCOMPARE(jsonBytes(got), result);
-        QCOMPARE(sms->message().value_or("-"), message);
+        QCOMPARE(jsonBytes(got.answer), result);
+        QCOMPARE(got.outcome.text.isEmpty() ? QString("-") : got.outcome.text, message);
         QCOMPARE(changed.size(), 2);
     }
 
@@ -219,11 +218,13 @@ private slots:
     void aPurchaseRaisesTheBalance() {
         QCOMPARE(sms->smsBalance(), 500);
         QCOMPARE(sms->smsExpiry().value_or("-"), "2027-06-30");
-        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 2, QStringLiteral("252615550011"))));
+        const WriteOutcome paid =
+            QCoro::waitFor(sms->purchasePackage(11, 2, 2, QStringLiteral("252615550011")));
+        QVERIFY(paid.isSaved());
         QCOMPARE(bodyOf(service().requestsTo("/sms/packages/purchase").last()),
                  QByteArray(R"({"package_id":2,"phone_number":"252615550011","branch_id":11,)"
                             R"("financial_account_id":2})"));
-        QVERIFY(!sms->message());
+        QVERIFY(paid.text.isEmpty());
         QCOMPARE(sms->smsBalance(), 500); // until the profile is read again
         QCoro::waitFor(sms->refreshProfile());
         QCOMPARE(sms->smsBalance(), 1000);
@@ -245,17 +246,18 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, message);
         const qint64 account = phone.startsWith("25261777") ? 2 : 3; // 3 belongs to branch 12
-        QVERIFY(!QCoro::waitFor(sms->purchasePackage(11, account, 1, phone)));
+        const WriteOutcome paid = QCoro::waitFor(sms->purchasePackage(11, account, 1, phone));
+        QVERIFY(!paid.isSaved());
         // A refusal's reasons follow "Fadlan sax xogta:", one a line.
-        QCOMPARE(appTextForLanguage("so", sms->message().value_or("-")),
+        QCOMPARE(appTextForLanguage("so", paid.text),
                  message == u"Account-kan laantan ma aha." ? "Fadlan sax xogta:\n" + message : message);
-        QVERIFY(!sms->purchaseOutcomeUnknown());
+        QVERIFY(paid.kind != WriteOutcome::Kind::unknown);
         QCOMPARE(service().count("/sms/purchase-history"), 0);
     }
 
     // A bulk send or a reminders run that the service applied and then answered with a server error, or
     // whose connection dropped, may have been charged: the profile (the balance) is read again and
-    // `message` says so; the very same send again carries the same key and is charged once. A server
+    // the outcome says so; the very same send again carries the same key and is charged once. A server
     // error that applied nothing is said the same way: nothing tells the two apart.
     void aSendOfUnknownOutcome_data() {
         QTest::addColumn<QString>("route");
@@ -285,18 +287,18 @@ private slots:
                         : QCoro::waitFor(sms->sendDebtReminders(std::nullopt));
         };
         const int profiles = service().count("/profile");
-        const Json first = sendOnce();
-        QVERIFY(first.value("success", Json()) == Json(false));
-        QCOMPARE(sms->message().value_or("-"), SmsProvider::sendOutcomeUnknownText);
+        const SmsSent first = sendOnce();
+        QVERIFY(first.answer.value("success", Json()) == Json(false));
+        QCOMPARE(first.outcome.text, SmsProvider::sendOutcomeUnknownText);
         QCOMPARE(service().count("/profile"), profiles + 1);
         QCOMPARE(posts(path), 1);
         const qint64 charged = balance - sms->smsBalance();
         QCOMPARE(charged > 0, applied);
         const size_t sends = demo->state().smsSends.size();
 
-        const Json again = sendOnce();
-        QVERIFY(again.value("success", Json()) == Json(true));
-        QVERIFY(!sms->message());
+        const SmsSent again = sendOnce();
+        QVERIFY(again.answer.value("success", Json()) == Json(true));
+        QVERIFY(again.outcome.text.isEmpty());
         const QList<fake::Request> sent = service().requestsTo(path);
         QCOMPARE(sent.size(), 2);
         QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
@@ -323,9 +325,9 @@ private slots:
         QFETCH(QString, phone);
         const int profiles = service().count("/profile");
         bool ended = false;
-        bool paid = true;
+        WriteOutcome paid = WriteOutcome::saved();
         const auto buy = [&]() -> QCoro::Task<> {
-            QCoro::Task<bool> purchase = sms->purchasePackage(11, 2, 1, phone);
+            QCoro::Task<WriteOutcome> purchase = sms->purchasePackage(11, 2, 1, phone);
             paid = co_await std::move(purchase);
             ended = true;
         };
@@ -338,9 +340,9 @@ private slots:
             clock->advance(std::chrono::seconds(31));
         }
         QVERIFY(QTest::qWaitFor([&] { return ended; }));
-        QVERIFY(!paid);
-        QVERIFY(sms->purchaseOutcomeUnknown());
-        QCOMPARE(sms->message().value_or("-"), SmsProvider::purchaseOutcomeUnknownText);
+        QVERIFY(!paid.isSaved());
+        QVERIFY(paid.kind == WriteOutcome::Kind::unknown);
+        QCOMPARE(paid.text, SmsProvider::purchaseOutcomeUnknownText);
         QCOMPARE(posts("/sms/packages/purchase"), 1);
         QCOMPARE(service().count("/sms/purchase-history"), 1);
         QCOMPARE(service().count("/profile"), profiles + 1);
@@ -351,7 +353,7 @@ private slots:
 
         // The very same purchase paid again carries the key of the first: the service answers it as
         // booked and takes neither the money nor the bundle a second time.
-        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, phone)));
+        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, phone)).isSaved());
         const QList<fake::Request> sent = service().requestsTo("/sms/packages/purchase");
         QCOMPARE(sent.size(), 2);
         QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
@@ -362,7 +364,7 @@ private slots:
         QCOMPARE(sms->smsBalance(), 600);
 
         // Once answered, the next purchase is a new one with a key of its own.
-        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, QStringLiteral("252615550100"))));
+        QVERIFY(QCoro::waitFor(sms->purchasePackage(11, 2, 1, QStringLiteral("252615550100"))).isSaved());
         const QList<fake::Request> again = service().requestsTo("/sms/packages/purchase");
         QVERIFY(again[2].header("Idempotency-Key") != sent[0].header("Idempotency-Key"));
         QCOMPARE(demo->state().smsPurchases.size(), static_cast<size_t>(booked + 1));
@@ -397,8 +399,9 @@ private slots:
         pdf.write("%PDF-1.4\n");
         pdf.close();
         service().once("POST", "/sms/sender-name", answer);
-        QCOMPARE(QCoro::waitFor(sms->requestSenderName("HODANSHOP", file)), accepted);
-        QCOMPARE(sms->message().value_or("-"), message);
+        const WriteOutcome sent = QCoro::waitFor(sms->requestSenderName("HODANSHOP", file));
+        QCOMPARE(sent.isSaved(), accepted);
+        QCOMPARE(sent.text.isEmpty() ? QString("-") : sent.text, message);
         QCOMPARE(service().count("/sms/sender-names"), accepted ? 1 : 0);
     }
 
@@ -412,7 +415,7 @@ private slots:
         pdf.close();
         QCoro::waitFor(sms->fetchSenderNames());
         QVERIFY(sms->canRequestSenderName());
-        QVERIFY(QCoro::waitFor(sms->requestSenderName("HODANSHOP", file)));
+        QVERIFY(QCoro::waitFor(sms->requestSenderName("HODANSHOP", file)).isSaved());
         const fake::Request sent = service().requestsTo("/sms/sender-name").last();
         QCOMPARE(QString::fromUtf8(sent.part("sender_name")->data), "HODANSHOP");
         QCOMPARE(sent.part("license_document")->fileName, "shatiga ganacsiga.pdf");
@@ -430,7 +433,7 @@ private slots:
         QCoro::waitFor(sms->fetchPurchaseHistory());
         service().once("GET", "/sms/packages", Response::json(500, Json{{"message", "Cilad"}}));
         QCoro::waitFor(sms->fetchPackages());
-        QVERIFY(sms->message());
+        QVERIFY(sms->packagesError());
 
         const auto gate = std::make_shared<fake::AnswerGate>();
         service().once("GET", "/sms/purchase-history",
@@ -440,7 +443,7 @@ private slots:
         signIn(fake::SeededService::branchManagerPhone());
         QVERIFY(sms->senderNames().isEmpty() && sms->packages().isEmpty() &&
                 sms->purchaseHistory().isEmpty());
-        QVERIFY(!sms->message() && !sms->packagesError());
+        QVERIFY(!sms->packagesError());
         QVERIFY(!sms->isLoadingHistory());
         gate->release();
         QCoro::waitFor(std::move(late));

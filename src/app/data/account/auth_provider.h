@@ -8,7 +8,6 @@
 #include "data/account/branch_service.h"
 #include "data/account/profile_completion.h"
 #include "data/account/user.h"
-#include "data/orders/tax_rate.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -128,15 +127,6 @@ public:
     QCoro::Task<> updateProfile(Json fields);
     QCoro::Task<QString> requestAccountDeletion();
     QCoro::Task<QString> cancelAccountDeletion();
-    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId = std::nullopt);
-    // The tax rates of the current branch (and those of every branch) as records, in the answer's order.
-    QCoro::Task<QList<TaxRate>> taxRatesOfBranch();
-    // Each write carries the key of its user action, the same on the user's repeat of a write whose
-    // outcome is unknown. A write that went out and came back with no answer, a server error or an
-    // answer that cannot be read fails with an AuthException whose outcome is unknown.
-    QCoro::Task<> createTaxRate(std::optional<qint64> branchId, QString name, QString rate);
-    QCoro::Task<> updateTaxRate(qint64 id, QString name, QString rate);
-    QCoro::Task<> deleteTaxRate(qint64 id);
     void selectBranch(qint64 branchId);
 
 signals:
@@ -199,7 +189,7 @@ private:
 
     AuthService authService_;
     BranchService branchService_;
-    // The keys of the account's own writes (the profile, the tax rates).
+    // The keys of the account's own writes (the profile).
     std::shared_ptr<ActionKeys> writeKeys_ = std::make_shared<ActionKeys>();
     bool isForeground_ = true;
     int loginLockoutChanges_ = 0; // counts the locks taken and lifted, for the start-up read

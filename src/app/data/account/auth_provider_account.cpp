@@ -1,5 +1,5 @@
 // The session holder's account operations: sign-in, sign-up, code check, password recovery and
-// lockouts; profile, deletion request, tax rates and the current branch.
+// lockouts; profile, deletion request and the current branch.
 #include "data/account/auth_provider.h"
 #include "data/account/secure_keys.h"
 
@@ -21,22 +21,6 @@ const QString registerLockoutKey = QStringLiteral("register_lockout_until");
 const QString connectionBrokenText =
     QStringLiteral("Xiriirka server-ka waa jabay. Fadlan isku day mar kale.");
 const QString missingTokenText = QStringLiteral("Token lama helin kadib soo gelidda.");
-
-// A write whose success answer cannot be read (not the map the service answers with) went out whole and
-// was probably applied; nothing says what it holds now, so it counts as an unknown outcome.
-QCoro::Task<> writtenOrUnknown(QCoro::Task<Json> write) {
-    bool unreadable = false;
-    try {
-        (void)co_await std::move(write);
-    } catch (const ReplyShapeError &) {
-        unreadable = true;
-    }
-    if (unreadable) {
-        AuthException unknown(ApiClient::outcomeUnknownText);
-        unknown.outcomeUnknown = true;
-        throw unknown;
-    }
-}
 
 std::optional<int> integerText(const Json &value) {
     bool ok = false;
@@ -542,50 +526,6 @@ QCoro::Task<QString> AuthProvider::deletionRequest(bool request) {
 QCoro::Task<QString> AuthProvider::requestAccountDeletion() { return deletionRequest(true); }
 
 QCoro::Task<QString> AuthProvider::cancelAccountDeletion() { return deletionRequest(false); }
-
-QCoro::Task<Json> AuthProvider::getTaxRates(std::optional<qint64> branchId) {
-    const QString token = requireToken("Fadlan soo gal si aad u aragto canshuuraha.");
-    const std::optional<qint64> branch = branchId ? branchId : selectedBranchId_;
-    co_return co_await authService_.getTaxRates(branch, token);
-}
-
-QCoro::Task<QList<TaxRate>> AuthProvider::taxRatesOfBranch() {
-    QCoro::Task<Json> reading = getTaxRates();
-    const Json reply = co_await std::move(reading);
-    co_return TaxRate::readAll(reply);
-}
-
-QCoro::Task<> AuthProvider::createTaxRate(std::optional<qint64> branchId, QString name, QString rate) {
-    const QString token = requireToken("Fadlan soo gal si aad canshuur u abuurto.");
-    const QString action =
-        QStringLiteral("tax-create|%1|%2|%3")
-            .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"), name, rate);
-    AuthService *service = &authService_;
-    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) {
-        return writtenOrUnknown(service->createTaxRate(name, rate, branchId, token, std::move(key)));
-    });
-    co_await std::move(sent);
-}
-
-QCoro::Task<> AuthProvider::updateTaxRate(qint64 id, QString name, QString rate) {
-    const QString token = requireToken("Fadlan soo gal si aad canshuur u beddesho.");
-    const QString action = QStringLiteral("tax-update|%1|%2|%3").arg(id).arg(name, rate);
-    AuthService *service = &authService_;
-    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) {
-        return writtenOrUnknown(service->updateTaxRate(id, name, rate, token, std::move(key)));
-    });
-    co_await std::move(sent);
-}
-
-QCoro::Task<> AuthProvider::deleteTaxRate(qint64 id) {
-    const QString token = requireToken("Fadlan soo gal si aad canshuur u tirtirto.");
-    const QString action = QStringLiteral("tax-delete|%1").arg(id);
-    AuthService *service = &authService_;
-    QCoro::Task<> sent = sendAction<void>(writeKeys_, action, [=](QString key) -> QCoro::Task<> {
-        return service->deleteTaxRate(id, token, std::move(key));
-    });
-    co_await std::move(sent);
-}
 
 void AuthProvider::selectBranch(qint64 branchId) {
     if (selectedBranchId_ == branchId)

@@ -139,35 +139,3 @@ QCoro::Task<> AuthService::logout(RequestSession session) {
     }
 }
 
-QCoro::Task<Json> AuthService::getTaxRates(std::optional<qint64> branchId, QString token) {
-    FormFields query;
-    if (branchId)
-        query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
-    Json reply = co_await service::get(QStringLiteral("/tax-rates"), std::move(token), std::move(query));
-    if (!reply.is_array())
-        throw ReplyShapeError("The tax-rate list is not a list");
-    co_return reply;
-}
-
-QCoro::Task<Json> AuthService::createTaxRate(QString name, QString rate, std::optional<qint64> branchId,
-                                             QString token, QString idempotencyKey) {
-    Json body{{"name", s(name)}, {"rate", s(rate)}};
-    if (branchId)
-        body["branch_id"] = *branchId;
-    std::optional<Json> sent = std::move(body);
-    co_return requireMap(co_await ApiClient::authPost(QStringLiteral("/tax-rates"), std::move(token),
-                                                      std::move(sent), std::move(idempotencyKey)));
-}
-
-QCoro::Task<Json> AuthService::updateTaxRate(qint64 id, QString name, QString rate, QString token,
-                                             QString idempotencyKey) {
-    Json body{{"name", s(name)}, {"rate", s(rate)}};
-    co_return requireMap(co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id),
-                                                     std::move(token), std::move(body),
-                                                     std::move(idempotencyKey)));
-}
-
-QCoro::Task<> AuthService::deleteTaxRate(qint64 id, QString token, QString idempotencyKey) {
-    co_await ApiClient::authDelete(QStringLiteral("/tax-rates/%1").arg(id), std::move(token), std::nullopt,
-                                   std::move(idempotencyKey));
-}

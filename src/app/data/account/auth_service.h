@@ -40,15 +40,7 @@ public:
     QCoro::Task<Json> updateProfile(Json body, RequestSession session, QString idempotencyKey = {});
     QCoro::Task<Json> requestAccountDeletion(RequestSession session);
     QCoro::Task<Json> cancelAccountDeletion(RequestSession session);
-    QCoro::Task<> logout(RequestSession session);                                 // never fails
-    QCoro::Task<Json> getTaxRates(std::optional<qint64> branchId, QString token); // a list
-    // The rate goes to the service as the text typed. `idempotencyKey`: the user action's key (empty: a
-    // fresh one).
-    QCoro::Task<Json> createTaxRate(QString name, QString rate, std::optional<qint64> branchId, QString token,
-                                    QString idempotencyKey = {});
-    QCoro::Task<Json> updateTaxRate(qint64 id, QString name, QString rate, QString token,
-                                    QString idempotencyKey = {});
-    QCoro::Task<> deleteTaxRate(qint64 id, QString token, QString idempotencyKey = {});
+    QCoro::Task<> logout(RequestSession session); // never fails
 
     bool accountStatusUnsupported() const { return accountStatusUnsupported_; }
 

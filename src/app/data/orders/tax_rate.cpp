@@ -1,6 +1,9 @@
 #include "data/orders/tax_rate.h"
 
+#include "core/api_client.h"
+#include "core/api_errors.h"
 #include "core/json.h"
+#include "core/service_reads.h"
 
 #include <cmath>
 
@@ -43,4 +46,51 @@ QList<TaxRate> TaxRate::readAll(const Json &list) {
         for (const Json &map : list)
             rates.append(fromJson(map));
     return rates;
+}
+
+namespace {
+// A write's answer that is no map: the write was taken and may have been applied.
+Json mapOrUnknown(Json reply) {
+    if (!reply.is_object()) {
+        AuthException unknown(ApiClient::outcomeUnknownText);
+        unknown.outcomeUnknown = true;
+        throw unknown;
+    }
+    return reply;
+}
+} // namespace
+
+QCoro::Task<QList<TaxRate>> TaxRateService::getTaxRates(RequestSession session,
+                                                        std::optional<qint64> branchId) {
+    FormFields query;
+    if (branchId)
+        query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
+    const Json reply = co_await service::get(QStringLiteral("/tax-rates"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation));
+    if (!reply.is_array())
+        throw ReplyShapeError("The tax-rate list is not a list");
+    co_return TaxRate::readAll(reply);
+}
+
+QCoro::Task<Json> TaxRateService::createTaxRate(RequestSession session, QString name, QString rate,
+                                                std::optional<qint64> branchId, QString idempotencyKey) {
+    Json body{{"name", name.toStdString()}, {"rate", rate.toStdString()}};
+    if (branchId)
+        body["branch_id"] = *branchId;
+    std::optional<Json> sent = std::move(body);
+    co_return mapOrUnknown(co_await ApiClient::authPost(
+        QStringLiteral("/tax-rates"), std::move(session.token), std::move(sent), std::move(idempotencyKey)));
+}
+
+QCoro::Task<Json> TaxRateService::updateTaxRate(RequestSession session, qint64 id, QString name, QString rate,
+                                                QString idempotencyKey) {
+    Json body{{"name", name.toStdString()}, {"rate", rate.toStdString()}};
+    co_return mapOrUnknown(co_await ApiClient::authPut(QStringLiteral("/tax-rates/%1").arg(id),
+                                                       std::move(session.token), std::move(body),
+                                                       std::move(idempotencyKey)));
+}
+
+QCoro::Task<> TaxRateService::deleteTaxRate(RequestSession session, qint64 id, QString idempotencyKey) {
+    co_await ApiClient::authDelete(QStringLiteral("/tax-rates/%1").arg(id), std::move(session.token),
+                                   std::nullopt, std::move(idempotencyKey));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/json_fwd.h"
+#include "data/request_session.h"
 
 #include <QList>
 #include <QString>
+
+#include <QCoroTask>
 
 #include <optional>
 
@@ -24,4 +27,23 @@ struct TaxRate {
     static QList<TaxRate> readAll(const Json &list);
 
     bool operator==(const TaxRate &other) const = default;
+};
+
+// The calls of the tax rates under "/tax-rates". Stateless; the client's failures pass through.
+class TaxRateService {
+public:
+    // GET "/tax-rates", with "branch_id" when a branch is given: the rates in the answer's order; an
+    // answer that is not a list fails with ReplyShapeError.
+    static QCoro::Task<QList<TaxRate>> getTaxRates(RequestSession session, std::optional<qint64> branchId);
+    // Each write sends `idempotencyKey` (its user action's key; empty: a fresh one). Create and update
+    // give the answer map; an answer that is no map fails as an unknown outcome (an AuthException
+    // with `outcomeUnknown`): the write was taken and may have been applied.
+    // POST "/tax-rates" with "name", "rate" and "branch_id" (only with a branch), in that order.
+    static QCoro::Task<Json> createTaxRate(RequestSession session, QString name, QString rate,
+                                           std::optional<qint64> branchId, QString idempotencyKey = {});
+    // PUT "/tax-rates/{id}" with "name" and "rate".
+    static QCoro::Task<Json> updateTaxRate(RequestSession session, qint64 id, QString name, QString rate,
+                                           QString idempotencyKey = {});
+    // DELETE "/tax-rates/{id}".
+    static QCoro::Task<> deleteTaxRate(RequestSession session, qint64 id, QString idempotencyKey = {});
 };

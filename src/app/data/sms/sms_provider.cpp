@@ -6,11 +6,8 @@
 #include "core/field_errors.h"
 #include "core/json.h"
 #include "core/localization.h"
-#include "core/request_outcome.h"
 #include "data/account/auth_provider.h"
 #include "data/sms/sms_service.h"
-
-#include <QPointer>
 
 #include <exception>
 #include <utility>
@@ -64,6 +61,8 @@ QString failureMessage(std::exception_ptr failure, Framed frame) {
 
 QString textFormOf(const Json &value) { return json::shownText(value); }
 
+QCoro::Task<> nothing() { co_return; }
+
 // The business map of the session's user; null when there is none.
 const Json &businessOf(const AuthProvider *session) {
     static const Json none;
@@ -107,258 +106,185 @@ bool SmsProvider::canRequestSenderName() const {
     return true;
 }
 
-void SmsProvider::startOperation() {
-    message_.reset();
-    notifyListeners();
-}
-
 template <typename Record, typename Read>
 QCoro::Task<> SmsProvider::loadList(QList<Record> SmsProvider::*list, bool SmsProvider::*loading,
                                     std::optional<QString> SmsProvider::*error,
-                                    QString (*prefix)(const QString &), Read read) {
-    QString token = requestToken();
-    if (token.isEmpty())
+                                    QString (*frame)(const QString &), Read read) {
+    // A named local: GCC 12 mishandles temporaries inside a co_await.
+    auto work = [this, loading, error, read](RequestSession session) {
+        // Only with a session does the read go, and the list say that it loads.
+        this->*loading = true;
+        (this->*error).reset();
+        notifyListeners();
+        return read(std::move(session));
+    };
+    QCoro::Task<Called<QList<Record>>> reading = call(std::move(work));
+    const Called<QList<Record>> got = co_await std::move(reading);
+    if (got.dropped())
         co_return;
-    const QPointer<SmsProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    this->*loading = true;
-    message_.reset();
-    (this->*error).reset();
+    if (got.value)
+        this->*list = std::move(*got.value);
+    else
+        this->*error = failureMessage(got.failure, frame);
+    this->*loading = false;
     notifyListeners();
-    std::optional<QList<Record>> records;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<QList<Record>> call = read(std::move(token));
-        records = co_await std::move(call);
-    } catch (...) {
-        failure = failureMessage(std::current_exception(), prefix);
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return;
-    if (records)
-        self.data()->*list = std::move(*records);
-    if (failure) {
-        self.data()->*error = failure;
-        self->message_ = failure;
-    }
-    self.data()->*loading = false;
-    self->notifyListeners();
 }
 
 QCoro::Task<> SmsProvider::fetchSenderNames() {
-    const auto read = [](QString token) { return SmsService::getSenderNames(std::move(token)); };
-    QCoro::Task<> load = loadList(&SmsProvider::senderNames_, &SmsProvider::loadingSenderNames_,
-                                  &SmsProvider::senderNamesError_, unknownFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::senderNames_, &SmsProvider::loadingSenderNames_,
+                    &SmsProvider::senderNamesError_, unknownFailureFrame, &SmsService::getSenderNames);
 }
 
 QCoro::Task<> SmsProvider::fetchPackages() {
-    const auto read = [](QString token) { return SmsService::getPackages(std::move(token)); };
-    QCoro::Task<> load = loadList(&SmsProvider::packages_, &SmsProvider::loadingPackages_,
-                                  &SmsProvider::packagesError_, unknownFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::packages_, &SmsProvider::loadingPackages_, &SmsProvider::packagesError_,
+                    unknownFailureFrame, &SmsService::getPackages);
 }
 
 QCoro::Task<> SmsProvider::fetchPurchaseHistory() {
-    const auto read = [](QString token) { return SmsService::getPurchaseHistory(std::move(token)); };
-    QCoro::Task<> load = loadList(&SmsProvider::purchaseHistory_, &SmsProvider::loadingHistory_,
-                                  &SmsProvider::historyError_, historyFailureFrame, read);
-    co_await std::move(load);
+    return loadList(&SmsProvider::purchaseHistory_, &SmsProvider::loadingHistory_,
+                    &SmsProvider::historyError_, historyFailureFrame, &SmsService::getPurchaseHistory);
 }
 
 QCoro::Task<> SmsProvider::refreshProfile() {
-    const QPointer<AuthProvider> auth(session());
+    AuthProvider *auth = session();
     if (!auth || !hasSession())
-        co_return;
-    QCoro::Task<> refresh = auth->refreshUserProfile();
-    co_await std::move(refresh);
+        return nothing();
+    return auth->refreshUserProfile();
 }
 
-QCoro::Task<Json> SmsProvider::send(QString action, std::function<QCoro::Task<Json>(QString key)> call,
-                                    QString fallback, quint64 epoch) {
-    const QPointer<SmsProvider> self(this);
-    Json answer;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<Json> sent = sendAction<Json>(keys_, std::move(action), std::move(call));
-        answer = co_await std::move(sent);
-    } catch (...) {
-        failure = std::current_exception();
+QCoro::Task<Called<Json>> SmsProvider::write(QString action, Send send) {
+    return call([this, keys = keys_, action, send](RequestSession session) {
+        notifyListeners(); // the write goes
+        return sendAction<Json>(keys, action,
+                                [send, session](QString key) { return send(session, std::move(key)); });
+    });
+}
+
+QCoro::Task<SmsSent> SmsProvider::send(QString action, Send request, QString fallback) {
+    QCoro::Task<Called<Json>> writing = write(std::move(action), std::move(request));
+    const Called<Json> sent = co_await std::move(writing);
+    SmsSent result;
+    if (sent.dropped())
+        co_return result;
+    if (sent.value) {
+        result.answer = *sent.value;
+        const bool success = json::field(result.answer, "success") == Json(true);
+        const Json &reason = json::field(result.answer, "message");
+        result.outcome = success            ? WriteOutcome::saved()
+                         : reason.is_null() ? WriteOutcome::failed(fallback)
+                                            : WriteOutcome::failed(textFormOf(reason));
+        notifyListeners();
+        co_return result;
     }
-    const bool unknown = failure && isOutcomeUnknown(failure);
-    const QString failed = !failure  ? QString()
-                           : unknown ? sendOutcomeUnknownText
-                                     : failureMessage(failure, unexpectedFrame);
-    if (failure)
-        answer = Json{{"success", false}, {"message", json::toStd(failed)}};
-    if (!self || self->accountEpoch() != epoch)
-        co_return answer;
-    if (unknown) {
+    const QString failed =
+        sent.unknown() ? sendOutcomeUnknownText : failureMessage(sent.failure, unexpectedFrame);
+    result.answer = Json{{"success", false}, {"message", json::toStd(failed)}};
+    result.outcome = sent.unknown() ? WriteOutcome::unknown(failed) : WriteOutcome::failed(failed);
+    notifyListeners();
+    if (sent.unknown()) {
         // It may have been sent and charged: the balance is read again before anything is said.
-        QCoro::Task<> profile = self->refreshProfile();
+        QCoro::Task<> profile = refreshProfile();
         co_await std::move(profile);
-        if (!self || self->accountEpoch() != epoch)
-            co_return answer;
     }
-    if (failure) {
-        self->message_ = failed;
-    } else if (json::field(answer, "success") != Json(true)) {
-        const Json &reason = json::field(answer, "message");
-        self->message_ = reason.is_null() ? fallback : textFormOf(reason);
-    }
-    self->notifyListeners();
-    co_return answer;
+    co_return result;
 }
 
-QCoro::Task<Json> SmsProvider::sendBulkSms(std::optional<qint64> branchId, QString message,
-                                           QStringList phoneNumbers, bool sendToAll) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return Json::object();
-    startOperation();
+QCoro::Task<SmsSent> SmsProvider::sendBulkSms(std::optional<qint64> branchId, QString message,
+                                              QStringList phoneNumbers, bool sendToAll) {
     const QString action = QStringLiteral("sms-bulk|%1|%2|%3|%4")
                                .arg(branchId ? QString::number(*branchId) : QStringLiteral("all"))
                                .arg(sendToAll ? 1 : 0)
                                .arg(phoneNumbers.join(u','), message);
-    QCoro::Task<Json> sent = send(
+    return send(
         action,
-        [=](QString key) {
-            return SmsService::sendBulkSms(token, branchId, message, phoneNumbers, sendToAll, std::move(key));
+        [=](RequestSession session, QString key) {
+            return SmsService::sendBulkSms(std::move(session), branchId, message, phoneNumbers, sendToAll,
+                                           std::move(key));
         },
-        QStringLiteral("Dirista fariimaha way fashilantay."), accountEpoch());
-    co_return co_await std::move(sent);
+        QStringLiteral("Dirista fariimaha way fashilantay."));
 }
 
-QCoro::Task<Json> SmsProvider::sendDebtReminders(std::optional<qint64> branchId) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return Json::object();
-    startOperation();
+QCoro::Task<SmsSent> SmsProvider::sendDebtReminders(std::optional<qint64> branchId) {
     const QString action =
         QStringLiteral("sms-reminders|%1").arg(branchId ? QString::number(*branchId) : QStringLiteral("all"));
-    QCoro::Task<Json> sent = send(
-        action, [=](QString key) { return SmsService::sendDebtReminders(token, branchId, std::move(key)); },
-        QStringLiteral("Xusuusintii way fashilantay."), accountEpoch());
-    co_return co_await std::move(sent);
+    return send(
+        action,
+        [=](RequestSession session, QString key) {
+            return SmsService::sendDebtReminders(std::move(session), branchId, std::move(key));
+        },
+        QStringLiteral("Xusuusintii way fashilantay."));
 }
 
-QCoro::Task<bool> SmsProvider::requestSenderName(QString senderName, QString licenseDocument) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<SmsProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    startOperation();
-    Json answer;
-    std::exception_ptr failure;
-    try {
-        const QString action = QStringLiteral("sms-sender|%1|%2").arg(senderName, licenseDocument);
-        QCoro::Task<Json> call = sendAction<Json>(keys_, action, [=](QString key) {
-            return SmsService::requestSenderName(token, senderName, licenseDocument, std::move(key));
-        });
-        answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
+QCoro::Task<WriteOutcome> SmsProvider::requestSenderName(QString senderName, QString licenseDocument) {
+    const QString action = QStringLiteral("sms-sender|%1|%2").arg(senderName, licenseDocument);
+    QCoro::Task<Called<Json>> writing = write(action, [=](RequestSession session, QString key) {
+        return SmsService::requestSenderName(std::move(session), senderName, licenseDocument, std::move(key));
+    });
+    const Called<Json> sent = co_await std::move(writing);
+    if (sent.dropped())
+        co_return sent.outcome;
+    WriteOutcome outcome = WriteOutcome::saved();
+    if (sent.unknown()) {
+        outcome = WriteOutcome::unknown(ApiClient::outcomeUnknownText);
+    } else if (!sent.ok()) {
+        outcome = WriteOutcome::failed(failureMessage(sent.failure, uploadFailureFrame));
+    } else {
+        // An answer that says "success" and not true is the service's refusal; one without it is accepted.
+        const Json &success = json::field(*sent.value, "success");
+        const Json &reason = json::field(*sent.value, "message");
+        if (!success.is_null() && success != Json(true))
+            outcome = WriteOutcome::failed(reason.is_null() ? QString() : textFormOf(reason));
     }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure && isOutcomeUnknown(failure)) {
-        // The request may have been taken: the names are read again, and the line says so.
-        QCoro::Task<> reread = self->fetchSenderNames();
-        co_await std::move(reread);
-        if (!self || self->accountEpoch() != epoch)
-            co_return false;
-        self->message_ = ApiClient::outcomeUnknownText;
-        self->notifyListeners();
-        co_return false;
+    if (outcome.kind == WriteOutcome::Kind::failed) {
+        notifyListeners();
+        co_return outcome;
     }
-    if (failure) {
-        self->message_ = failureMessage(failure, uploadFailureFrame);
-        self->notifyListeners();
-        co_return false;
-    }
-    // An answer that says "success" and not true is the service's refusal; one without it is accepted.
-    const Json &success = json::field(answer, "success");
-    if (!success.is_null() && success != Json(true)) {
-        const Json &reason = json::field(answer, "message");
-        if (reason.is_null())
-            self->message_.reset();
-        else
-            self->message_ = textFormOf(reason);
-        self->notifyListeners();
-        co_return false;
-    }
-    QCoro::Task<> reread = self->fetchSenderNames();
+    // Taken, or perhaps taken: the names are read again.
+    QCoro::Task<> reread = fetchSenderNames();
     co_await std::move(reread);
-    if (!self)
-        co_return true;
-    self->notifyListeners();
-    co_return true;
+    co_return outcome;
 }
 
-QCoro::Task<bool> SmsProvider::purchasePackage(qint64 branchId, qint64 financialAccountId, qint64 packageId,
-                                               QString phoneNumber) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<SmsProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    purchaseUnknown_ = false;
-    startOperation();
-    Json answer;
-    std::exception_ptr failure;
-    try {
-        const QString action = QStringLiteral("sms-purchase|%1|%2|%3|%4")
-                                   .arg(packageId)
-                                   .arg(branchId)
-                                   .arg(financialAccountId)
-                                   .arg(phoneNumber);
-        QCoro::Task<Json> call = sendAction<Json>(keys_, action, [=](QString key) {
-            return SmsService::purchasePackage(token, branchId, financialAccountId, packageId, phoneNumber,
-                                               std::move(key));
-        });
-        answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->accountEpoch() != epoch)
-        co_return false;
-    if (failure && isOutcomeUnknown(failure)) {
-        // The payer may have confirmed it on their phone: what the service booked is read again before
-        // anything invites a second payment.
-        self->purchaseUnknown_ = true;
-        QCoro::Task<> history = self->fetchPurchaseHistory();
+QCoro::Task<WriteOutcome> SmsProvider::purchasePackage(qint64 branchId, qint64 financialAccountId,
+                                                       qint64 packageId, QString phoneNumber) {
+    const QString action = QStringLiteral("sms-purchase|%1|%2|%3|%4")
+                               .arg(packageId)
+                               .arg(branchId)
+                               .arg(financialAccountId)
+                               .arg(phoneNumber);
+    QCoro::Task<Called<Json>> writing = write(action, [=](RequestSession session, QString key) {
+        return SmsService::purchasePackage(std::move(session), branchId, financialAccountId, packageId,
+                                           phoneNumber, std::move(key));
+    });
+    const Called<Json> sent = co_await std::move(writing);
+    if (sent.dropped())
+        co_return sent.outcome;
+    if (sent.unknown()) {
+        // The payer may have confirmed it on their phone: what the service booked and the balance are
+        // read before anything invites a second payment (both asked for at once, while the holder
+        // is known to be here).
+        QCoro::Task<> history = fetchPurchaseHistory();
+        QCoro::Task<> profile = refreshProfile();
         co_await std::move(history);
-        if (!self)
-            co_return false;
-        QCoro::Task<> profile = self->refreshProfile();
         co_await std::move(profile);
-        if (!self || self->accountEpoch() != epoch)
-            co_return false;
-        self->message_ = purchaseOutcomeUnknownText;
-        self->notifyListeners();
-        co_return false;
+        co_return WriteOutcome::unknown(purchaseOutcomeUnknownText);
     }
-    if (failure) {
-        self->message_ = failureMessage(failure, purchaseFailureFrame);
-        self->notifyListeners();
-        co_return false;
+    WriteOutcome outcome = WriteOutcome::saved();
+    if (!sent.ok()) {
+        outcome = WriteOutcome::failed(failureMessage(sent.failure, purchaseFailureFrame));
+    } else if (json::field(*sent.value, "success") != Json(true)) {
+        const Json &reason = json::field(*sent.value, "message");
+        outcome = WriteOutcome::failed(reason.is_null() ? QStringLiteral("Iibsashada way fashilantay.")
+                                                        : textFormOf(reason));
     }
-    if (json::field(answer, "success") != Json(true)) {
-        const Json &reason = json::field(answer, "message");
-        self->message_ =
-            reason.is_null() ? QStringLiteral("Iibsashada way fashilantay.") : textFormOf(reason);
-        self->notifyListeners();
-        co_return false;
-    }
-    self->notifyListeners();
-    co_return true;
+    notifyListeners();
+    co_return outcome;
 }
 
 bool SmsProvider::clearAccountData() {
     const bool held = !senderNames_.isEmpty() || !packages_.isEmpty() || !purchaseHistory_.isEmpty() ||
-                      senderNamesError_ || packagesError_ || historyError_ || message_ ||
-                      loadingSenderNames_ || loadingPackages_ || loadingHistory_ || purchaseUnknown_;
+                      senderNamesError_ || packagesError_ || historyError_ || loadingSenderNames_ ||
+                      loadingPackages_ || loadingHistory_;
     senderNames_.clear();
     packages_.clear();
     purchaseHistory_.clear();
@@ -366,8 +292,6 @@ bool SmsProvider::clearAccountData() {
     senderNamesError_.reset();
     packagesError_.reset();
     historyError_.reset();
-    message_.reset();
-    purchaseUnknown_ = false;
     keys_->clear();
     return held;
 }

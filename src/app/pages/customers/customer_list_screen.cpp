@@ -56,16 +56,14 @@ CustomerListScreen::CustomerListScreen(QWidget *parent) : QWidget(parent) {
 
     customers_ = bindList<CustomerProvider>(
         this, shell_, model_,
-        {.list = [](const CustomerProvider &provider) -> auto & { return provider.list();
-}
-, .reload = [this](CustomerProvider &provider, QString search) { return reload(provider, search); },
-  .loadMore = [this](CustomerProvider &provider) { return loadMore(provider); },
-  .prepare = [](CustomerProvider &provider, const QString &search) { provider.prepareSearch(search); },
-  // Drops any answer still on its way; the rows stay in the holder for the next visit.
-    .cancel = [](CustomerProvider &provider) { provider.cancelSearch(); },
-  .busy = [](const CustomerProvider &provider) { return provider.isLoading(); }
-});
-branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
+        {.list = &CustomerProvider::list,
+         .reload = [this](CustomerProvider &provider, QString search) { return reload(provider, search); },
+         .loadMore = [this](CustomerProvider &provider) { return loadMore(provider); },
+         .prepare = [](CustomerProvider &provider, const QString &search) { provider.prepareSearch(search); },
+         // Drops any answer still on its way; the rows stay in the holder for the next visit.
+         .cancel = [](CustomerProvider &provider) { provider.cancelSearch(); },
+         .busy = [](const CustomerProvider &provider) { return provider.isLoading(); }});
+    branches_ = watch<BranchProvider>(this, [this] { shell_->reloadNow(); });
 }
 
 CustomerListScreen::~CustomerListScreen() = default;

@@ -5,6 +5,7 @@
 #include "data/marketplace/marketplace_provider.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/first_show.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/market_favorites.h"
@@ -162,13 +163,7 @@ void MarketFavoritesScreen::redraw() {
         return;
     shownKeys_ = keys;
     shown_ = items;
-    while (QLayoutItem *old = rowsLayout_->takeAt(0)) {
-        if (QWidget *widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
-    }
+    kit::clearLayout(rowsLayout_);
     for (const MarketItem &item : items)
         rowsLayout_->addWidget(buildRow(item));
 }

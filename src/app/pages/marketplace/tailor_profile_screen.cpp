@@ -12,6 +12,7 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/first_show.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/star_rating.h"
@@ -483,13 +484,7 @@ void TailorProfileScreen::redrawReviews() {
     if (key == reviewsKey_)
         return;
     reviewsKey_ = key;
-    while (QLayoutItem *old = reviewsLayout_->takeAt(0)) {
-        if (QWidget *widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
-    }
+    kit::clearLayout(reviewsLayout_);
     const ColorScheme &c = kit::colors(this);
     for (const TailorReview &review : reviews) {
         auto *card = new QFrame(reviewsList_);

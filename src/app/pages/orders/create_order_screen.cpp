@@ -9,6 +9,7 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/create_order_provider.h"
+#include "data/orders/tax_rate_provider.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/orders_keys.h"
 #include "ui/feedback/app_toast.h"
@@ -45,6 +46,7 @@ CreateOrderScreen::CreateOrderScreen(CreateOrderArgs args, QWidget *parent)
     form_ = new FormController(static_cast<FormHost *>(this));
     form_->setSubmit(QStringLiteral("Keydi"), [this] { scope_.launch(submitOrder()); });
     auth_ = watch<AuthProvider>(this, [this] { refresh(); });
+    taxes_ = watch<TaxRateProvider>(this, {}); // read by the tax step when it loads
     order_ = watch<CreateOrderProvider>(this, [this] { refresh(); });
     branches_ = watch<BranchProvider>(this, [this] { refresh(); });
     finance_ = watch<FinanceProvider>(this, [this] { refreshAccounts(); });
@@ -187,18 +189,19 @@ QCoro::Task<> CreateOrderScreen::loadTaxRates(std::optional<qint64> branchId,
                                               std::optional<qint64> keptRate) {
     const quint64 generation = ++taxGeneration_;
     AuthProvider *auth = auth_.get();
-    if (!auth)
+    TaxRateProvider *taxes = taxes_.get();
+    if (!auth || !taxes)
         co_return;
-    QList<TaxRate> rates;
-    QCoro::Task<Json> reading = auth->getTaxRates(branchId);
-    const Attempted<Json> read = co_await scope_.attempt(std::move(reading));
-    if (read)
-        rates = TaxRate::readAll(*read.value);
-    else
-        qDebug().noquote() << "Cilad xagga _fetchInitialData: " + errorTextOf(read.failure);
+    // No branch chosen yet: the rates of the current branch.
+    const std::optional<qint64> branch = branchId ? branchId : auth->selectedBranchId();
+    QCoro::Task<> reading = taxes->fetchTaxRates(branch);
+    co_await scope_(std::move(reading)); // the page, and so its frame's holders, are still here
     if (generation != taxGeneration_)
         co_return;
-    taxRates_ = rates;
+    const TaxRateProvider::Held &read = taxes->of(branch);
+    if (read.error)
+        qDebug().noquote() << "Cilad xagga _fetchInitialData: " + *read.error;
+    taxRates_ = read.rates;
     CreateOrderProvider *order = order_.get();
     if (order && keptRate &&
         std::ranges::any_of(taxRates_, [&](const TaxRate &rate) { return rate.id == keptRate; }))

@@ -28,6 +28,7 @@ class FinanceProvider;
 class FormNotice;
 class FormController;
 class FormSection;
+class TaxRateProvider;
 struct FinancialAccount;
 class QCheckBox;
 class QLabel;
@@ -148,6 +149,7 @@ private:
 
     CreateOrderArgs args_;
     Watched<AuthProvider> auth_;
+    Watched<TaxRateProvider> taxes_;
     Watched<CreateOrderProvider> order_;
     Watched<BranchProvider> branches_;
     Watched<FinanceProvider> finance_;

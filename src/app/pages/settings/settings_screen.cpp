@@ -20,6 +20,7 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -393,11 +394,7 @@ void SettingsScreen::rebuildChoices(const QString &language, int themeMode) {
 }
 
 void SettingsScreen::rebuildSections(const QString &language, const QString &role) {
-    while (QLayoutItem *item = sectionsLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    kit::clearLayout(sectionsLayout_);
     const QList<SettingsEntry> found = matching(entries(role), search_->text());
     noMatch_->setText(appText(
         this, pick(QStringLiteral("Wax dejin ah lama helin"), QStringLiteral("No matching settings"))));
@@ -432,11 +429,7 @@ void SettingsScreen::rebuildAccountBlock(bool owner) {
     account_->setVisible(owner);
     accountHeading_->setText(
         appText(this, pick(QStringLiteral("Amniga akoonka"), QStringLiteral("Account security"))));
-    while (QLayoutItem *item = accountLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    kit::clearLayout(accountLayout_);
     if (!owner)
         return;
     Registry *registry = Registry::of(this);

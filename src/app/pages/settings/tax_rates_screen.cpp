@@ -1,8 +1,8 @@
 #include "pages/settings/tax_rates_screen.h"
 
-#include "core/error_text.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "data/orders/tax_rate_provider.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
@@ -11,16 +11,15 @@
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/navigation/navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -35,12 +34,6 @@ const QString taxNameField = QStringLiteral("name");
 const QString taxRateField = QStringLiteral("rate");
 const QString taxBranchField = QStringLiteral("branch_id");
 constexpr qint64 globalChoice = -1; // "Guud (Global)": no branch
-
-// A write as the form's save: true once the service took it; its failures are raised.
-QCoro::Task<bool> taxWriteDone(QCoro::Task<> write) {
-    co_await std::move(write);
-    co_return true;
-}
 
 // After a write whose outcome is unknown: the list is read again, so that it shows what the service
 // holds before the user decides to repeat the write.
@@ -86,10 +79,11 @@ TaxRatesScreen::TaxRatesScreen(QWidget *parent) : QWidget(parent) {
     connect(add_, &QPushButton::clicked, this, [this] { showAddEditTaxDialog(); });
 
     auth_ = watch<AuthProvider>(this, [this] { followBranch(); });
+    taxes_ = watch<TaxRateProvider>(this, [this] { showList(); });
     kit::bindTheme(this, [this] {
         bar_->setParams({.title = appText(this, "Maareynta Canshuuraha")});
         add_->setToolTip(appText(this, "Abuur Canshuur Cusub"));
-        showList();
+        showList(true);
     });
     followBranch();
 }
@@ -127,39 +121,32 @@ void TaxRatesScreen::followBranch() {
 
 void TaxRatesScreen::refreshTaxRates() {
     const AuthProvider *auth = auth_;
-    if (!auth)
+    TaxRateProvider *taxes = taxes_;
+    if (!auth || !taxes)
         return;
     requested_ = true;
     requestedBranch_ = auth->selectedBranchId();
-    state_ = State::Loading;
-    showList();
-    scope_.launch(load(++generation_));
-}
-
-QCoro::Task<> TaxRatesScreen::load(int generation) {
-    AuthProvider *auth = auth_;
-    if (!auth)
-        co_return;
-    const Attempted<QList<TaxRate>> answer = co_await scope_.attempt(auth->taxRatesOfBranch());
-    if (generation != generation_)
-        co_return; // a newer request replaced this one
-    if (answer) {
-        rates_ = *answer.value;
-        state_ = rates_.isEmpty() ? State::Empty : State::Rates;
-    } else {
-        rates_.clear();
-        failure_ = errorTextOf(answer.failure);
-        state_ = State::Failed;
-    }
+    scope_.launch(taxes->fetchTaxRates(requestedBranch_));
     showList();
 }
 
-void TaxRatesScreen::showList() {
-    while (QLayoutItem *item = listLayout_->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+void TaxRatesScreen::showList(bool force) {
+    // The rates of the branch asked for: another branch's answer, older or newer, is not this list's.
+    const TaxRateProvider *taxes = taxes_;
+    const TaxRateProvider::Held *held = taxes && requested_ ? &taxes->of(requestedBranch_) : nullptr;
+    const State state = !held || held->loading  ? State::Loading
+                        : held->error           ? State::Failed
+                        : held->rates.isEmpty() ? State::Empty
+                                                : State::Rates;
+    const QList<TaxRate> rates = state == State::Rates ? held->rates : QList<TaxRate>();
+    const QString failure = state == State::Failed ? *held->error : QString();
+    if (drawn_ && !force && state == state_ && rates == rates_ && failure == failure_)
+        return;
+    drawn_ = true;
+    state_ = state;
+    rates_ = rates;
+    failure_ = failure;
+    kit::clearLayout(listLayout_);
     switch (state_) {
     case State::Loading:
         message_->setText(QString());
@@ -243,7 +230,7 @@ void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
         form->addChoice(taxBranchField, {.label = QStringLiteral("U qoondee Laan (ama Guud)")}, choices,
                         auth->selectedBranchId().value_or(globalChoice));
     }
-    const QPointer<AuthProvider> provider(auth);
+    const QPointer<TaxRateProvider> provider(taxes_.get());
     const QPointer<TaxRatesScreen> self(this);
     form->setSubmit(QStringLiteral("KAYDI"), [form, provider, self, taxRate, editing] {
         if (!provider)
@@ -261,8 +248,10 @@ void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {
             return;
         form->submit(
             [provider, editing, id, branch, name, rate] {
-                return taxWriteDone(editing ? provider->updateTaxRate(*id, name, rate)
-                                            : provider->createTaxRate(branch, name, rate));
+                if (!provider)
+                    return WriteOutcome::ready(WriteOutcome::dropped());
+                return editing ? provider->updateTaxRate(*id, name, rate)
+                               : provider->createTaxRate(branch, name, rate);
             },
             {.successText = QStringLiteral("Si guul leh ayaa loo kaydiyay!"),
              .close = true,
@@ -295,7 +284,7 @@ void TaxRatesScreen::showDeleteConfirmationDialog(const TaxRate &taxRate) {
     text->setWordWrap(true);
     dialog->header()->addWidget(text);
     auto *form = new FormController(static_cast<FormHost *>(dialog));
-    const QPointer<AuthProvider> provider(auth);
+    const QPointer<TaxRateProvider> provider(taxes_.get());
     const QPointer<TaxRatesScreen> self(this);
     const QPointer<DialogFrame> shown(dialog);
     if (!taxRate.id)
@@ -304,25 +293,28 @@ void TaxRatesScreen::showDeleteConfirmationDialog(const TaxRate &taxRate) {
     form->setSubmit(QStringLiteral("HAA, TIRTIR"), [form, provider, self, shown, id] {
         if (!provider)
             return;
-        form->submit([provider, id] { return taxWriteDone(provider->deleteTaxRate(id)); },
-                     {.successText = QStringLiteral("Si guul leh ayaa loo tirtiray."),
-                      .close = true,
-                      .reread = [self] { return rereadTaxRates(self); },
-                      .saved =
-                          [self] {
-                              if (self)
-                                  self->refreshTaxRates();
-                          },
-                      // A failed delete closes its dialog as well and says why in a toast.
-                      .showFailure =
-                          [shown](const QString &text) {
-                              showGlobalSnackBar(text, true);
-                              QTimer::singleShot(0, shown, [shown] {
-                                  if (shown)
-                                      shown->close();
-                              });
-                          },
-                      .failureFrame = QStringLiteral("Cilad: {v0}")});
+        form->submit(
+            [provider, id] {
+                return provider ? provider->deleteTaxRate(id) : WriteOutcome::ready(WriteOutcome::dropped());
+            },
+            {.successText = QStringLiteral("Si guul leh ayaa loo tirtiray."),
+             .close = true,
+             .reread = [self] { return rereadTaxRates(self); },
+             .saved =
+                 [self] {
+                     if (self)
+                         self->refreshTaxRates();
+                 },
+             // A failed delete closes its dialog as well and says why in a toast.
+             .showFailure =
+                 [shown](const QString &text) {
+                     showGlobalSnackBar(text, true);
+                     QTimer::singleShot(0, shown, [shown] {
+                         if (shown)
+                             shown->close();
+                     });
+                 },
+             .failureFrame = QStringLiteral("Cilad: {v0}")});
     });
     (void)DialogFrame::show(this, dialog);
 }

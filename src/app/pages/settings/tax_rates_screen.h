@@ -13,6 +13,7 @@
 #include <optional>
 
 class AuthProvider;
+class TaxRateProvider;
 class DialogFrame;
 class FloatingActionButton;
 class QLabel;
@@ -49,10 +50,11 @@ protected:
 
 private:
     void followBranch();
-    QCoro::Task<> load(int generation);
-    void showList();
+    // Draws the list again when what it shows changed (always with `force`: a change of language).
+    void showList(bool force = false);
 
     Watched<AuthProvider> auth_;
+    Watched<TaxRateProvider> taxes_;
     PageAppBar *bar_;
     QLabel *message_;
     QWidget *list_;
@@ -61,8 +63,8 @@ private:
     State state_ = State::Loading;
     QString failure_;
     QList<TaxRate> rates_;
+    bool drawn_ = false;
     bool requested_ = false;
     std::optional<qint64> requestedBranch_;
-    int generation_ = 0;
     PageScope scope_;
 };

@@ -42,11 +42,11 @@ const QStringList SmsCheckoutSheet::methods{QStringLiteral("EVC Plus"), QStringL
 namespace {
 const QString comingSoon = QStringLiteral("E-DAHAB");
 
-QCoro::Task<bool> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch, qint64 account, qint64 package,
-                               QString phone) {
+QCoro::Task<WriteOutcome> purchaseOnce(QPointer<SmsProvider> sms, qint64 branch, qint64 account,
+                                       qint64 package, QString phone) {
     if (!sms)
-        co_return false;
-    QCoro::Task<bool> paid = sms->purchasePackage(branch, account, package, std::move(phone));
+        co_return WriteOutcome::dropped();
+    QCoro::Task<WriteOutcome> paid = sms->purchasePackage(branch, account, package, std::move(phone));
     co_return co_await std::move(paid);
 }
 
@@ -468,19 +468,13 @@ void SmsCheckoutSheet::pay() {
             return purchaseOnce(sms, branch, chosenAccount, package, phone);
         },
         {.successText = QStringLiteral("Lacag bixinta waa lagu guuleystay. Xirmada SMS waa laguu shubay!"),
-         .failure =
-             [sms] {
-                 return sms && sms->message() ? *sms->message()
-                                              : QStringLiteral("Lacag bixinta way fashilantay.");
-             },
          // The business's SMS balance comes from the service again; the read runs on
          // after the sheet has closed.
-         .saved =
-             [sms] {
-                 if (sms) {
-                     QCoro::Task<> profile = sms->refreshProfile();
-                 }
-             }});
+         .saved = [sms] {
+             if (sms) {
+                 QCoro::Task<> profile = sms->refreshProfile();
+             }
+         }});
 }
 
 void SmsCheckoutSheet::setSaving(bool saving) {

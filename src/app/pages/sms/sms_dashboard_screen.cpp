@@ -15,6 +15,7 @@
 #include "ui/kit/first_show.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/navigation/navigator.h"
@@ -42,19 +43,6 @@
 
 namespace {
 
-// Empties a layout. The widgets leave the page at once and are deleted later: a button of theirs may
-// be the one whose click led here.
-void clearLayout(QLayout *layout) {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 struct TabSpec {
     const char *key;
     const char *label;
@@ -67,7 +55,6 @@ const TabSpec tabSpecs[] = {
     {"sms-packages-tab", "Xirmooyin", sms_icons::box},
     {"sms-history-tab", "Taariikhda SMS", sms_icons::history},
 };
-
 
 QString beforeT(const QString &text) { return text.left(text.indexOf(u'T')); }
 
@@ -416,7 +403,7 @@ void SmsDashboardScreen::refreshBalance() {
     kit::styleLabel(balanceValue_, colors.primary, kit::font(TextStyle::headlineMedium, 700));
     buyButton_->setText(appText(this, QStringLiteral("Iibso SMS")));
     auto *row = static_cast<QHBoxLayout *>(badgeRow_->layout());
-    clearLayout(row);
+    kit::clearLayout(row);
     const QString approved =
         appText(this, QStringLiteral("Magacyo la ansixiyey: {count}"),
                 {{QStringLiteral("count"), QString::number(sms ? sms->approvedSenderCount() : 0)}});
@@ -466,7 +453,7 @@ void SmsDashboardScreen::refreshList(int index) {
     ++listBuilds_;
     QVBoxLayout *column = columns_.at(index);
     QWidget *content = tabContent(index);
-    clearLayout(column);
+    kit::clearLayout(column);
     if (index == senderTab)
         requestButton_ = nullptr;
     const SmsProvider *sms = sms_;

@@ -23,6 +23,7 @@
 #include "ui/kit/form_error.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 
 #include <QCheckBox>
@@ -308,8 +309,9 @@ QCoro::Task<> SmsSendMessages::pickCustomers() {
 }
 
 QCoro::Task<> SmsSendMessages::sendAndTell(SmsProvider *sms, QString text) {
-    QCoro::Task<Json> sent = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
-    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    QCoro::Task<SmsSent> sending = sms->sendBulkSms(branchId_, text, numbers_, sendToAll_);
+    const SmsSent sent = co_await scope_(std::move(sending));
+    const SmsSendOutcome outcome = SmsSendOutcome::of(sent.answer);
     if (!outcome.success) {
         error_ = outcome.message.value_or(QStringLiteral("Dirista way fashilantay."));
         co_return;
@@ -322,8 +324,9 @@ QCoro::Task<> SmsSendMessages::sendAndTell(SmsProvider *sms, QString text) {
 }
 
 QCoro::Task<> SmsSendMessages::remindAndTell(SmsProvider *sms) {
-    QCoro::Task<Json> sent = sms->sendDebtReminders(branchId_);
-    const SmsSendOutcome outcome = SmsSendOutcome::of(co_await scope_(std::move(sent)));
+    QCoro::Task<SmsSent> sending = sms->sendDebtReminders(branchId_);
+    const SmsSent sent = co_await scope_(std::move(sending));
+    const SmsSendOutcome outcome = SmsSendOutcome::of(sent.answer);
     if (!outcome.success) {
         error_ = outcome.message.value_or(QStringLiteral("Xusuusintii way fashilantay."));
         co_return;
@@ -473,21 +476,7 @@ QCoro::Task<> SmsSendMessages::showNumbers() {
 void SmsSendMessages::refreshChips() {
     // The chips of the last drawing go later: a chip's own remove button may be what asked for this.
     auto *rows = static_cast<QVBoxLayout *>(chips_->layout());
-    const auto discard = [](QLayoutItem *item) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-    };
-    while (QLayoutItem *item = rows->takeAt(0)) {
-        if (QLayout *row = item->layout())
-            while (QLayoutItem *inner = row->takeAt(0)) {
-                discard(inner);
-                delete inner;
-            }
-        discard(item);
-        delete item;
-    }
+    kit::clearLayout(rows);
     const bool asChips = !numbers_.isEmpty() && numbers_.size() <= chipLimit;
     chips_->setVisible(asChips);
     if (!asChips)

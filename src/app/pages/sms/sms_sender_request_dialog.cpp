@@ -26,11 +26,14 @@ namespace {
 
 const QString senderField = QStringLiteral("sender_name");
 
-QCoro::Task<bool> requestOnce(QPointer<SmsProvider> sms, QString name, QString file) {
+QCoro::Task<WriteOutcome> requestOnce(QPointer<SmsProvider> sms, QString name, QString file) {
     if (!sms)
-        co_return false;
-    QCoro::Task<bool> sent = sms->requestSenderName(std::move(name), std::move(file));
-    co_return co_await std::move(sent);
+        co_return WriteOutcome::dropped();
+    QCoro::Task<WriteOutcome> sent = sms->requestSenderName(std::move(name), std::move(file));
+    WriteOutcome outcome = co_await std::move(sent);
+    if (outcome.kind == WriteOutcome::Kind::failed && outcome.text.isEmpty())
+        outcome.text = QStringLiteral("Cilad ayaa dhacday"); // a refusal without a reason of its own
+    co_return outcome;
 }
 
 } // namespace
@@ -166,7 +169,5 @@ void SmsSenderRequestDialog::request() {
     const QString name = form_->text(senderField).trimmed();
     const QString file = *file_;
     form_->submit([sms, name, file] { return requestOnce(sms, name, file); },
-                  {.successText = QStringLiteral("Codsigaaga si guul leh ayaa loo diray."), .failure = [sms] {
-                       return sms && sms->message() ? *sms->message() : QStringLiteral("Cilad ayaa dhacday");
-                   }});
+                  {.successText = QStringLiteral("Codsigaaga si guul leh ayaa loo diray.")});
 }

@@ -39,6 +39,7 @@ void clearLayout(QLayout *layout) {
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr); // off the page now; deleted once the event that led here ends
             widget->deleteLater();
         }
         if (QLayout *inner = item->layout())

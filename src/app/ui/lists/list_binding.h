@@ -77,7 +77,7 @@ void bindOwnList(ListPageShell *shell, RecordListModel<T> *model, PagedList<T> *
 // handle on the holder, for its writes.
 //
 //     customers_ = bindList<CustomerProvider>(this, shell_, model_, {
-//         .list = [](const CustomerProvider &p) -> auto & { return p.list(); },
+//         .list = &CustomerProvider::list,
 //         .reload = [](CustomerProvider &p, QString search) { return p.searchCustomer(search); },
 //         .loadMore = [](CustomerProvider &p) { return p.fetchMore(); },
 //         .prepare = [](CustomerProvider &p, const QString &search) { p.prepareSearch(search); },
