@@ -41,12 +41,11 @@ QCoro::Task<AccountPaymentEnd> payDebt(CustomerProvider *provider, AccountPaymen
                                        std::shared_ptr<Sent> sent) {
     ++sent->calls;
     sent->last = payment;
-    const bool done =
-        co_await provider->makePayment(201, payment.amount.value_or(Money()),
-                                       QStringLiteral("2026-01-05"), payment.accountId, payment.note);
-    if (done)
+    const WriteOutcome done = co_await provider->makePayment(
+        201, payment.amount.value_or(Money()), QStringLiteral("2026-01-05"), payment.accountId, payment.note);
+    if (done.isSaved())
         co_return AccountPaymentEnd::closed();
-    co_return AccountPaymentEnd::stays(provider->paymentRefusal().value_or(QString()));
+    co_return AccountPaymentEnd::stays(done.kind == WriteOutcome::Kind::refused ? done.text : QString());
 }
 
 struct PaymentFrame {

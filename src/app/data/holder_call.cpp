@@ -5,6 +5,8 @@
 #include "core/json.h"
 #include "core/request_outcome.h"
 
+#include <optional>
+
 namespace holder_call {
 
 WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
@@ -13,7 +15,8 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
     QMap<QString, QString> fieldErrors;
     bool cancelled = false;
     bool known = true;
-    std::optional<QString> said;
+    std::optional<QString> said; // a refusal's message alone (`messageAlone`)
+    std::optional<QString> own;  // the rules' text of a failure of a known kind
     try {
         std::rethrow_exception(failure);
     } catch (const ApiRequestCancelled &) {
@@ -27,19 +30,24 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
                 fieldErrors.insert(field.field, rules.fieldText ? rules.fieldText(message) : message);
             }
         }
-    } catch (const NetworkFailure &) {
-    } catch (const std::exception &) {
+        if (rules.failureText)
+            own = rules.failureText(error);
+    } catch (const std::exception &error) {
+        if (rules.failureText)
+            own = rules.failureText(error);
     } catch (...) {
         known = false;
     }
     if (cancelled)
         return WriteOutcome::dropped();
     if (isOutcomeUnknown(failure))
-        return WriteOutcome::unknown(rules.unknownText.isEmpty() ? failureText(failure, rules.prefix)
-                                                                 : rules.unknownText);
-    const QString text = said                                        ? *said
-                         : !known && !rules.unexpectedText.isEmpty() ? rules.unexpectedText
-                                                                     : failureText(failure, rules.prefix);
+        return WriteOutcome::unknown(!rules.unknownText.isEmpty()
+                                         ? rules.unknownText
+                                         : own.value_or(failureText(failure, rules.prefix)));
+    const QString text = said ? *said
+                         : !known && !rules.unexpectedText.isEmpty()
+                             ? rules.unexpectedText
+                             : own.value_or(failureText(failure, rules.prefix));
     if (!fieldErrors.isEmpty())
         return WriteOutcome::refused(text, std::move(fieldErrors));
     return WriteOutcome::failed(text);

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -43,6 +44,9 @@ struct Rules {
     ExceptionPrefix prefix = ExceptionPrefix::every; // how a thrown failure's text is shown
     QString unknownText{};    // the text of an unknown outcome; empty: the failure's own
     QString unexpectedText{}; // the text of a failure of no known kind; empty: its own
+    // The text of a failure of a known kind (an unknown outcome's too, without `unknownText`); unset:
+    // its text form with `prefix` applied.
+    std::function<QString(const std::exception &)> failureText{};
     // Turns a field error's message into what is shown under the field; unset: the message itself.
     std::function<QString(const QString &)> fieldText{};
     // A refusal's text is the service's message alone, its field messages left to their fields.

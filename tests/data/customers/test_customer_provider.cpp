@@ -1,12 +1,12 @@
 // The customer state holder over real HTTP: the list's states, generations and context, the writes
 // with the service's validation messages, the statement, and the emptying on a change of account.
-#include "test_main.h"
 #include "core/money.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/customer_provider.h"
 #include "fake_service.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(outcome.fieldErrors.value(field), shown);
         QCOMPARE(outcome.fieldErrors.size(), 1);
         QCOMPARE(outcome.text, QString("Fadlan sax xogta:")); // the client's text of a 422
-        QVERIFY(!provider.error()); // the list's error is the list's loads' only
+        QVERIFY(!provider.error());                           // the list's error is the list's loads' only
         QVERIFY(!provider.isLoading());
         QCOMPARE(reads(), 0); // nothing is reloaded after a refusal
     }
@@ -327,8 +327,8 @@ private slots:
         service().once("POST", "/customers/4/payment", Response::json(200, Json{{"message", "ok"}}));
         service().once("GET", "/customers/4/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "30.00"}}}}));
-        QCOMPARE(testing::run(provider.makePayment(4, Money::fromCents(2000), "2026-01-05", 2, "")).value,
-                 std::optional<bool>(true));
+        QVERIFY(testing::run(provider.makePayment(4, Money::fromCents(2000), "2026-01-05", 2, ""))
+                    .value->isSaved());
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("30.00"));
         QVERIFY(!provider.isLoading());
 
@@ -336,9 +336,10 @@ private slots:
         service().once(
             "POST", "/customers/4/payment",
             Response::json(422, Json{{"message", "Invalid."}, {"errors", {{"amount", {"Too much."}}}}}));
-        QCOMPARE(testing::run(provider.makePayment(4, Money::fromCents(90000), "2026-01-05", 2, "")).value,
-                 std::optional<bool>(false));
-        QCOMPARE(provider.error(), std::optional<QString>("Fadlan sax xogta:\nToo much."));
+        const WriteOutcome refused =
+            *testing::run(provider.makePayment(4, Money::fromCents(90000), "2026-01-05", 2, "")).value;
+        QVERIFY(!refused.isSaved());
+        QCOMPARE(refused.text, QString("Fadlan sax xogta:\nToo much."));
 
         provider.clearErrors();
         QVERIFY(!provider.error());
@@ -349,9 +350,9 @@ private slots:
     // one overtaken by a clearing, is dropped.
     void onlyTheStatementAskedForLastLands() {
         testing::SessionBound<CustomerProvider> provider;
-        service().once("GET", "/customers/202/statement",
-                       Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
-                           .withDelay(300));
+        service().once(
+            "GET", "/customers/202/statement",
+            Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}}).withDelay(300));
         service().once("GET", "/customers/201/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "0.00"}}}}));
         QCoro::Task<> left = provider.fetchStatement(202);
@@ -362,9 +363,9 @@ private slots:
         QCOMPARE(provider.statementCustomerId(), std::optional<qint64>(201));
         QCOMPARE(provider.statement()->summary->openingBalance.text, std::optional<QString>("0.00"));
 
-        service().once("GET", "/customers/202/statement",
-                       Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}})
-                           .withDelay(200));
+        service().once(
+            "GET", "/customers/202/statement",
+            Response::json(200, Json{{"summary", {{"opening_balance", "150.00"}}}}).withDelay(200));
         QCoro::Task<> cleared = provider.fetchStatement(202);
         provider.clearStatement();
         QVERIFY(testing::run(std::move(cleared)).value);

@@ -1,15 +1,14 @@
 // The customer record and the customer service, over real HTTP against the scripted fake: the list
 // query, the last-page fallback, reading records strictly by kind, one pending read per instance
 // the bodies of the writes, and the lenient reading of a customer's statement.
-#include "core/reply_shape_error.h"
-#include "test_main.h"
 #include "core/json_value.h"
+#include "core/reply_shape_error.h"
 #include "data/customers/customer_service.h"
+#include "test_main.h"
 #include "test_support.h"
 
 using fake::Json;
 using fake::Response;
-
 
 namespace {
 Json serviceCustomerJson(qint64 id, const char *name = "Cali") {
@@ -50,7 +49,7 @@ private slots:
                        Response::json(200, Json{{"data", Json::array()}, {"last_page", 1}}));
         CustomerService customers;
         const auto outcome = testing::run(customers.getCustomers(
-            "tok", branch ? std::optional<qint64>(branch) : std::nullopt, page, search));
+            QString("tok"), branch ? std::optional<qint64>(branch) : std::nullopt, page, search));
         QVERIFY(outcome.value);
         const fake::Request &request = service().last();
         QCOMPARE(request.rawQuery, query);
@@ -90,7 +89,7 @@ private slots:
         reply["data"] = Json::array({serviceCustomerJson(1)});
         service().once("GET", "/customers", Response::json(200, reply));
         CustomerService customers;
-        const auto outcome = testing::run(customers.getCustomers("t", 11, asked, QString()));
+        const auto outcome = testing::run(customers.getCustomers(QString("t"), 11, asked, QString()));
         QCOMPARE(bool(outcome.value), readable);
         if (!readable) {
             QVERIFY(outcome.errorAs<ReplyShapeError>());
@@ -190,12 +189,13 @@ private slots:
     // The summary only from a map, the payments only from a list (an entry that is no map reads as
     // all texts missing); missing keys give no text and 0.
     void statementsReadLeniently() {
-        const CustomerStatement full = CustomerStatement::fromJson(Json{
-            {"summary", {{"total_invoiced", 100}, {"total_debit", "80.00"}, {"total_paid", 30}}},
-            {"recent_payments",
-             Json::array({Json{{"amount", "20.00"}, {"payment_method", "EVC"}, {"note", nullptr},
-                               {"payment_date", "2026-01-05"}},
-                          Json("odd")})}});
+        const CustomerStatement full = CustomerStatement::fromJson(
+            Json{{"summary", {{"total_invoiced", 100}, {"total_debit", "80.00"}, {"total_paid", 30}}},
+                 {"recent_payments", Json::array({Json{{"amount", "20.00"},
+                                                       {"payment_method", "EVC"},
+                                                       {"note", nullptr},
+                                                       {"payment_date", "2026-01-05"}},
+                                                  Json("odd")})}});
         QVERIFY(full.summary);
         QCOMPARE(full.summary->totalInvoiced.amount, Money::fromCents(10000));
         QCOMPARE(full.summary->totalDebit.text, std::optional<QString>("80.00"));
@@ -220,11 +220,11 @@ private slots:
     void aBadRecordFailsTheWholeRead() {
         Json bad = serviceCustomerJson(2);
         bad["id"] = "2";
-        service().once(
-            "GET", "/customers",
-            Response::json(200, Json{{"data", Json::array({serviceCustomerJson(1), bad})}, {"last_page", 1}}));
+        service().once("GET", "/customers",
+                       Response::json(200, Json{{"data", Json::array({serviceCustomerJson(1), bad})},
+                                                {"last_page", 1}}));
         CustomerService customers;
-        const auto outcome = testing::run(customers.getCustomers("t", 11, 1, QString()));
+        const auto outcome = testing::run(customers.getCustomers(QString("t"), 11, 1, QString()));
         QVERIFY(outcome.errorAs<ReplyShapeError>());
         QVERIFY(!customers.hasPendingRead());
     }
@@ -242,10 +242,9 @@ private slots:
                 R"({"name":"Cali","phone":"2526","address":null,"branch_id":null,"opening_balance":25.0})"));
         customer.address = QStringLiteral("Waaberi");
         customer.branchId = 11;
-        QCOMPARE(
-            customer.toJson().dump(),
-            std::string(R"({"name":"Cali","phone":"2526","address":"Waaberi","branch_id":11,)"
-                        R"("opening_balance":25.0})"));
+        QCOMPARE(customer.toJson().dump(),
+                 std::string(R"({"name":"Cali","phone":"2526","address":"Waaberi","branch_id":11,)"
+                             R"("opening_balance":25.0})"));
     }
 
     // A second list read on one instance cancels the first on the wire; another instance's read
@@ -255,16 +254,17 @@ private slots:
                        Response::json(200, Json{{"data", Json::array()}}).withDelay(800));
         service().once("GET", "/customers",
                        Response::json(200, Json{{"data", Json::array()}}).withDelay(300));
-        service().once("GET", "/customers",
-                       Response::json(200, Json{{"data", Json::array({serviceCustomerJson(4)})}, {"last_page", 1}})
-                           .withDelay(1500));
+        service().once(
+            "GET", "/customers",
+            Response::json(200, Json{{"data", Json::array({serviceCustomerJson(4)})}, {"last_page", 1}})
+                .withDelay(1500));
         CustomerService mine;
         CustomerService other;
-        QCoro::Task<Page<Customer>> first = mine.getCustomers("t", 11, 1, "a");
+        QCoro::Task<Page<Customer>> first = mine.getCustomers(QString("t"), 11, 1, "a");
         QVERIFY(service().waitForRequests(1));
-        QCoro::Task<Page<Customer>> others = other.getCustomers("t", 11, 1, "b");
+        QCoro::Task<Page<Customer>> others = other.getCustomers(QString("t"), 11, 1, "b");
         QVERIFY(service().waitForRequests(2));
-        QCoro::Task<Page<Customer>> second = mine.getCustomers("t", 11, 1, "ab");
+        QCoro::Task<Page<Customer>> second = mine.getCustomers(QString("t"), 11, 1, "ab");
         QVERIFY(service().waitForClientClose(service().requests()[0].index));
         QVERIFY(testing::run(std::move(first)).errorAs<ApiRequestCancelled>());
         QVERIFY(mine.hasPendingRead()); // the finished first read leaves the second's token alone
@@ -277,7 +277,7 @@ private slots:
 
         // An explicit cancel ends the pending read with ApiRequestCancelled.
         service().once("GET", "/customers", Response::hanging());
-        QCoro::Task<Page<Customer>> hanging = mine.getCustomers("t", 11, 1, QString());
+        QCoro::Task<Page<Customer>> hanging = mine.getCustomers(QString("t"), 11, 1, QString());
         QVERIFY(service().waitForRequests(4));
         mine.cancelPendingCustomerReads();
         QVERIFY(testing::run(std::move(hanging)).errorAs<ApiRequestCancelled>());
@@ -297,37 +297,39 @@ private slots:
 
         service().once("POST", "/customers",
                        Response::json(201, Json{{"data", serviceCustomerJson(78, "Ubax Cali")}}));
-        const auto created = testing::run(customers.createCustomer("t", customer, 11));
+        const auto created = testing::run(customers.createCustomer(QString("t"), customer, 11));
         QVERIFY(created.value);
         QCOMPARE(created.value->id, 78);
         QCOMPARE(service().last().json().dump(),
                  std::string(R"({"name":"Ubax Cali","phone":"252615550999","address":"","branch_id":11,)"
                              R"("opening_balance":40.5})"));
 
-        service().once("PUT", "/customers/77", Response::json(200, Json{{"data", serviceCustomerJson(77, "Ubax")}}));
-        QVERIFY(testing::run(customers.updateCustomer("t", customer)).value);
+        service().once("PUT", "/customers/77",
+                       Response::json(200, Json{{"data", serviceCustomerJson(77, "Ubax")}}));
+        QVERIFY(testing::run(customers.updateCustomer(QString("t"), customer)).value);
         QCOMPARE(service().last().json().dump(),
                  std::string(R"({"name":"Ubax Cali","phone":"252615550999","address":""})"));
 
         service().once("PUT", "/customers/77", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(customers.updateCustomer("t", customer)).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(customers.updateCustomer(QString("t"), customer)).errorAs<ReplyShapeError>());
 
         service().once("DELETE", "/customers/77", Response::empty(204));
-        QVERIFY(testing::run(customers.deleteCustomer("t", 77)).value);
+        QVERIFY(testing::run(customers.deleteCustomer(QString("t"), 77)).value);
         QCOMPARE(service().last().method, QByteArray("DELETE"));
 
         service().once("POST", "/customers/77/payment", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(customers.addPayment("t", 77, Money::fromCents(1250), "2026-01-05", 4, QString()))
+        QVERIFY(testing::run(customers.addPayment(QString("t"), 77, Money::fromCents(1250), "2026-01-05", 4,
+                                                  QString()))
                     .value);
         QCOMPARE(
             service().last().json().dump(),
             std::string(R"({"amount":12.5,"payment_date":"2026-01-05","financial_account_id":4,"note":""})"));
 
         service().once("GET", "/customers/77/statement", Response::json(200, Json::array()));
-        QVERIFY(testing::run(customers.getStatement("t", 77)).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(customers.getStatement(QString("t"), 77)).errorAs<ReplyShapeError>());
         service().once("GET", "/customers/77/statement",
                        Response::json(200, Json{{"summary", {{"opening_balance", "10.00"}}}}));
-        const auto statement = testing::run(customers.getStatement("t", 77));
+        const auto statement = testing::run(customers.getStatement(QString("t"), 77));
         QVERIFY(statement.value);
         QCOMPARE(statement.value->summary->openingBalance.text, std::optional<QString>("10.00"));
 
@@ -335,7 +337,7 @@ private slots:
             "POST", "/customers",
             Response::json(422, Json{{"message", "The phone has already been taken."},
                                      {"errors", {{"phone", {"The phone has already been taken."}}}}}));
-        const auto refused = testing::run(customers.createCustomer("t", customer, 11));
+        const auto refused = testing::run(customers.createCustomer(QString("t"), customer, 11));
         const auto failure = refused.errorAs<AuthException>();
         QVERIFY(failure);
         QCOMPARE(failure->statusCode, std::optional<int>(422));

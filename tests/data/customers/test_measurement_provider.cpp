@@ -1,11 +1,11 @@
 // The measurement state holder over real HTTP: the generations of the types slice and the customer
 // slot, deletions that put a refused entry back in its place, the writes' errors, the two shapes of
 // the own-measurements reply and the emptying on a change of account.
-#include "test_main.h"
 #include "data/account/auth_provider.h"
 #include "data/customers/measurement_provider.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
+#include "test_main.h"
 
 #include <QSignalSpy>
 
@@ -126,10 +126,10 @@ private slots:
         loadSetsAndTypes(provider);
         const qint64 id = types ? 12 : 2;
         const QString path = types ? "/measurement-types/12" : "/measurement-sets/2";
-        service().once("DELETE", path,
-                       (refused ? Response::json(409, Json{{"message", "Waa la isticmaalayaa"}})
-                                : Response::empty(204))
-                           .withDelay(100));
+        service().once(
+            "DELETE", path,
+            (refused ? Response::json(409, Json{{"message", "Waa la isticmaalayaa"}}) : Response::empty(204))
+                .withDelay(100));
         const auto list = [&] { return types ? provider.measurementTypes() : provider.measurementSets(); };
         const QList<qint64> before = measurementIds(list());
         QSignalSpy changed(&provider, &MeasurementProvider::changed);
@@ -163,26 +163,23 @@ private slots:
         loadSetsAndTypes(provider);
         service().once("POST", "/measurement-sets",
                        Response::json(201, Json{{"id", 4}, {"name", "Koofiyad"}}));
-        QCOMPARE(testing::run(provider.addMeasurementSet("Koofiyad")).value, std::optional<bool>(true));
+        QVERIFY(testing::run(provider.addMeasurementSet("Koofiyad")).value->isSaved());
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3, 4}));
         service().once("PUT", "/measurement-sets/2",
                        Response::json(200, Json{{"id", 2}, {"name", "Surwaal dheer"}}));
-        QCOMPARE(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2)).value,
-                 std::optional<bool>(true));
+        QVERIFY(testing::run(provider.updateMeasurementSet("Surwaal dheer", 2)).value->isSaved());
         QCOMPARE(provider.measurementSets()[1]["name"].dump(), Json("Surwaal dheer").dump());
         const Json sets = provider.measurementSets();
         service().once("PUT", "/measurement-sets/99", Response::json(200, Json{{"id", 99}, {"name", "x"}}));
-        QCOMPARE(testing::run(provider.updateMeasurementSet("x", 99)).value, std::optional<bool>(true));
+        QVERIFY(testing::run(provider.updateMeasurementSet("x", 99)).value->isSaved());
         QCOMPARE(provider.measurementSets().dump(), sets.dump());
 
         service().once("POST", "/measurement-sets/1/types", Response::json(201, typeMap(14, 1)));
-        QCOMPARE(testing::run(provider.addMeasurementType("Cabbir 14", "key_14", 1)).value,
-                 std::optional<bool>(true));
+        QVERIFY(testing::run(provider.addMeasurementType("Cabbir 14", "key_14", 1)).value->isSaved());
         Json edited = typeMap(12, 1);
         edited["display_name"] = "Gacanta";
         service().once("PUT", "/measurement-types/12", Response::json(200, edited));
-        QCOMPARE(testing::run(provider.updateMeasurementType("Gacanta", "key_12", 12)).value,
-                 std::optional<bool>(true));
+        QVERIFY(testing::run(provider.updateMeasurementType("Gacanta", "key_12", 12)).value->isSaved());
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13, 14}));
         QCOMPARE(provider.measurementTypes()[1]["display_name"].dump(), Json("Gacanta").dump());
         QVERIFY(!provider.isLoading());
@@ -198,16 +195,18 @@ private slots:
         service().once(
             "POST", "/measurement-sets",
             Response::json(422, Json{{"message", "The name has already been taken."}, {"errors", errors}}));
-        QCOMPARE(testing::run(provider.addMeasurementSet("Shaati")).value, std::optional<bool>(false));
+        const WriteOutcome set = *testing::run(provider.addMeasurementSet("Shaati")).value;
+        QVERIFY(!set.isSaved());
         // The client files every 422 under its own message, the service's messages under the fields.
-        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
-        QCOMPARE((provider.fieldErrors() ? *provider.fieldErrors() : Json()).dump(), errors.dump());
+        QCOMPARE(set.text, QString("Fadlan sax xogta:"));
+        QCOMPARE(set.fieldErrors, (QMap<QString, QString>{{"name", "The name has already been taken."}}));
         QCOMPARE(measurementIds(provider.measurementSets()), (QList<qint64>{1, 2, 3}));
 
         service().once("POST", "/measurement-sets/1/types", Response::json(200, Json::array()));
-        QCOMPARE(testing::run(provider.addMeasurementType("A", "a", 1)).value, std::optional<bool>(false));
-        QVERIFY(provider.typesError()->startsWith("Exception: "));
-        QVERIFY(!provider.fieldErrors());
+        const WriteOutcome type = *testing::run(provider.addMeasurementType("A", "a", 1)).value;
+        QVERIFY(!type.isSaved());
+        QVERIFY(type.text.startsWith("Exception: "));
+        QVERIFY(type.fieldErrors.isEmpty());
         QCOMPARE(measurementIds(provider.measurementTypes()), (QList<qint64>{11, 12, 13}));
 
         const Json valueErrors{{"measurements.0.value", Json::array({"The value must be a number."})}};
@@ -215,12 +214,21 @@ private slots:
             "POST", "/customers/201/measurements",
             Response::json(422, Json{{"message", "The value must be a number."}, {"errors", valueErrors}}));
         const QList<MeasurementValue> body{{13, QStringLiteral("abc")}};
-        QCOMPARE(testing::run(provider.saveMeasurements(201, body)).value, std::optional<bool>(false));
-        QCOMPARE(provider.errorMessage(), std::optional<QString>("Fadlan sax xogta:"));
-        QCOMPARE((provider.fieldErrors() ? *provider.fieldErrors() : Json()).dump(), valueErrors.dump());
+        const WriteOutcome values = *testing::run(provider.saveMeasurements(201, body)).value;
+        QVERIFY(!values.isSaved());
+        QCOMPARE(values.text, QString("Fadlan sax xogta:"));
+        QCOMPARE(values.fieldErrors,
+                 (QMap<QString, QString>{{"measurements.0.value", "The value must be a number."}}));
+        // A write tells its failure through its outcome alone: the loads' errors stay as they were.
+        QVERIFY(!provider.errorMessage());
+        QVERIFY(!provider.typesError());
+        service().once("GET", "/measurement-sets", Response::json(500, Json{{"message", "x"}}));
+        service().once("GET", "/measurement-sets/1/types", Response::json(500, Json{{"message", "y"}}));
+        QVERIFY(testing::run(provider.fetchMeasurementSets()).value);
+        QVERIFY(testing::run(provider.fetchMeasurementTypes(1)).value);
+        QVERIFY(provider.errorMessage());
         provider.clearErrors();
         QVERIFY(!provider.errorMessage());
-        QVERIFY(!provider.fieldErrors());
         QVERIFY(provider.typesError());
     }
 
@@ -315,14 +323,14 @@ private slots:
         service().once("POST", "/customers/201/measurements",
                        Response::json(200, Json{{"message", "Measurements saved successfully"}}));
         const QList<MeasurementValue> body{{11, QStringLiteral("44")}};
-        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(false));
+        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(WriteOutcome()).isSaved());
         QVERIFY(provider.customerMeasurements().empty());
 
         service().once("GET", "/customers/201/measurements", Response::json(200, before).withDelay(200));
         QCoro::Task<> late = provider.fetchCustomerMeasurements(201);
         service().once("POST", "/customers/201/measurements",
                        Response::json(200, Json{{"message", "Measurements saved successfully"}}));
-        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(false));
+        QVERIFY(testing::run(provider.saveMeasurements(201, body)).value.value_or(WriteOutcome()).isSaved());
         QVERIFY(testing::run(std::move(late)).value);
         QVERIFY(provider.customerMeasurements().empty());
         QVERIFY(!provider.isLoadingCustomerMeasurements());

@@ -1,10 +1,10 @@
 // The measurement records and the measurement service over real HTTP against the scripted fake: the
 // records' fallbacks and strict keys, each operation's request, and replies of the wrong shape.
-#include "core/reply_shape_error.h"
-#include "test_main.h"
 #include "core/json_value.h"
+#include "core/reply_shape_error.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_service.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <functional>
@@ -46,14 +46,14 @@ private slots:
         QTest::addColumn<QStringList>("read"); // empty: the reading fails
         QTest::newRow("set") << QByteArray("set") << QByteArray(R"({"id":4,"name":"Shaati"})")
                              << QStringList{"4", "Shaati"};
-        QTest::newRow("set without a name") << QByteArray("set") << QByteArray(R"({"id":4})")
-                                            << QStringList{"4", "Magac la'aan"};
-        QTest::newRow("set with a null name") << QByteArray("set") << QByteArray(R"({"id":4,"name":null})")
-                                              << QStringList{"4", "Magac la'aan"};
-        QTest::newRow("set id as text") << QByteArray("set") << QByteArray(R"({"id":"4","name":"x"})")
-                                        << QStringList{};
-        QTest::newRow("set name as a number") << QByteArray("set") << QByteArray(R"({"id":4,"name":5})")
-                                              << QStringList{};
+        QTest::newRow("set without a name")
+            << QByteArray("set") << QByteArray(R"({"id":4})") << QStringList{"4", "Magac la'aan"};
+        QTest::newRow("set with a null name")
+            << QByteArray("set") << QByteArray(R"({"id":4,"name":null})") << QStringList{"4", "Magac la'aan"};
+        QTest::newRow("set id as text")
+            << QByteArray("set") << QByteArray(R"({"id":"4","name":"x"})") << QStringList{};
+        QTest::newRow("set name as a number")
+            << QByteArray("set") << QByteArray(R"({"id":4,"name":5})") << QStringList{};
         QTest::newRow("type") << QByteArray("type")
                               << QByteArray(R"({"id":9,"name":"laabta","display_name":"Laabta",)"
                                             R"("measurement_set_id":1})")
@@ -67,8 +67,8 @@ private slots:
         QTest::newRow("type with a null set id")
             << QByteArray("type") << QByteArray(R"({"id":9,"name":"x","measurement_set_id":null})")
             << QStringList{};
-        QTest::newRow("type without a set id") << QByteArray("type") << QByteArray(R"({"id":9,"name":"x"})")
-                                               << QStringList{};
+        QTest::newRow("type without a set id")
+            << QByteArray("type") << QByteArray(R"({"id":9,"name":"x"})") << QStringList{};
         QTest::newRow("value as text")
             << QByteArray("value")
             << QByteArray(R"({"id":1,"customer_id":201,"measurement_type_id":9,"value":"40"})")
@@ -125,52 +125,54 @@ private slots:
         QTest::addColumn<QByteArray>("body"); // empty: none
         QTest::addColumn<QByteArray>("reply");
         const QByteArray object = R"({"id":1,"name":"x"})";
-        QTest::newRow("sets") << measurementCall(
-                                     [](MeasurementService &s) { return s.getMeasurementSets("tok"); })
-                              << QByteArray("GET") << "/measurement-sets" << QByteArray() << QByteArray("[]");
+        QTest::newRow("sets") << measurementCall([](MeasurementService &s) {
+            return s.getMeasurementSets(QString("tok"));
+        }) << QByteArray("GET")
+                              << "/measurement-sets" << QByteArray() << QByteArray("[]");
         QTest::newRow("create set") << measurementCall([](MeasurementService &s) {
-            return s.createMeasurementSet(" Shaati ", "tok");
+            return s.createMeasurementSet(" Shaati ", QString("tok"));
         }) << QByteArray("POST") << "/measurement-sets"
                                     << QByteArray(R"({"name":" Shaati "})") << object;
         QTest::newRow("update set") << measurementCall([](MeasurementService &s) {
-            return s.updateMeasurementSet("Surwaal", 7, "tok");
+            return s.updateMeasurementSet("Surwaal", 7, QString("tok"));
         }) << QByteArray("PUT") << "/measurement-sets/7"
                                     << QByteArray(R"({"name":"Surwaal"})") << object;
         QTest::newRow("delete set") << measurementCall([](MeasurementService &s) {
-            return deletionDone(s.deleteMeasurementSet("tok", 7));
+            return deletionDone(s.deleteMeasurementSet(QString("tok"), 7));
         }) << QByteArray("DELETE") << "/measurement-sets/7"
                                     << QByteArray() << QByteArray("{}");
-        QTest::newRow("types")
-            << measurementCall([](MeasurementService &s) { return s.getMeasurementTypes("tok", 7); })
-            << QByteArray("GET") << "/measurement-sets/7/types" << QByteArray() << QByteArray("[]");
+        QTest::newRow("types") << measurementCall([](MeasurementService &s) {
+            return s.getMeasurementTypes(QString("tok"), 7);
+        }) << QByteArray("GET") << "/measurement-sets/7/types"
+                               << QByteArray() << QByteArray("[]");
         QTest::newRow("create type: the key under name")
             << measurementCall([](MeasurementService &s) {
-                   return s.createMeasurementType("Laabta", "laabta", 7, "tok");
+                   return s.createMeasurementType("Laabta", "laabta", 7, QString("tok"));
                })
             << QByteArray("POST") << "/measurement-sets/7/types"
             << QByteArray(R"({"name":"laabta","display_name":"Laabta"})") << object;
-        QTest::newRow("update type")
-            << measurementCall([](MeasurementService &s) {
-                   return s.updateMeasurementType("Gacanta", "gacanta", "tok", 12);
-               })
-            << QByteArray("PUT") << "/measurement-types/12"
-            << QByteArray(R"({"name":"gacanta","display_name":"Gacanta"})") << object;
+        QTest::newRow("update type") << measurementCall([](MeasurementService &s) {
+            return s.updateMeasurementType("Gacanta", "gacanta", QString("tok"), 12);
+        }) << QByteArray("PUT") << "/measurement-types/12"
+                                     << QByteArray(R"({"name":"gacanta","display_name":"Gacanta"})")
+                                     << object;
         QTest::newRow("delete type") << measurementCall([](MeasurementService &s) {
-            return deletionDone(s.deleteMeasurementType("tok", 12));
+            return deletionDone(s.deleteMeasurementType(QString("tok"), 12));
         }) << QByteArray("DELETE") << "/measurement-types/12"
                                      << QByteArray() << QByteArray("{}");
-        QTest::newRow("customer values")
-            << measurementCall([](MeasurementService &s) { return s.getCustomerMeasurements("tok", 201); })
-            << QByteArray("GET") << "/customers/201/measurements" << QByteArray() << QByteArray("[]");
+        QTest::newRow("customer values") << measurementCall([](MeasurementService &s) {
+            return s.getCustomerMeasurements(QString("tok"), 201);
+        }) << QByteArray("GET") << "/customers/201/measurements"
+                                         << QByteArray() << QByteArray("[]");
         QTest::newRow("save values: the body as given")
             << measurementCall([](MeasurementService &s) {
                    Json body{{"measurements", Json::array({Json{{"type_id", 9}, {"value", "40"}}})}};
-                   return s.saveCustomerMeasurements(201, body, "tok");
+                   return s.saveCustomerMeasurements(201, body, QString("tok"));
                })
             << QByteArray("POST") << "/customers/201/measurements"
             << QByteArray(R"({"measurements":[{"type_id":9,"value":"40"}]})") << QByteArray("{}");
         QTest::newRow("own measurements")
-            << measurementCall([](MeasurementService &s) { return s.getMyMeasurements("tok"); })
+            << measurementCall([](MeasurementService &s) { return s.getMyMeasurements(QString("tok")); })
             << QByteArray("GET") << "/customer/measurements" << QByteArray() << QByteArray("{}");
     }
     void operationsSendTheirRequests() {
@@ -202,21 +204,23 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("values as a map")
-            << measurementCall([](MeasurementService &s) { return s.getCustomerMeasurements("tok", 201); })
-            << QByteArray("GET") << "/customers/201/measurements" << QByteArray(R"({"data":[]})");
+        QTest::newRow("values as a map") << measurementCall([](MeasurementService &s) {
+            return s.getCustomerMeasurements(QString("tok"), 201);
+        }) << QByteArray("GET") << "/customers/201/measurements"
+                                         << QByteArray(R"({"data":[]})");
         QTest::newRow("sets as a map")
-            << measurementCall([](MeasurementService &s) { return s.getMeasurementSets("tok"); })
+            << measurementCall([](MeasurementService &s) { return s.getMeasurementSets(QString("tok")); })
             << QByteArray("GET") << "/measurement-sets" << QByteArray(R"({"data":[]})");
-        QTest::newRow("created set as a list")
-            << measurementCall([](MeasurementService &s) { return s.createMeasurementSet("x", "tok"); })
-            << QByteArray("POST") << "/measurement-sets" << QByteArray("[]");
+        QTest::newRow("created set as a list") << measurementCall([](MeasurementService &s) {
+            return s.createMeasurementSet("x", QString("tok"));
+        }) << QByteArray("POST") << "/measurement-sets"
+                                               << QByteArray("[]");
         QTest::newRow("saved values as a list") << measurementCall([](MeasurementService &s) {
-            return s.saveCustomerMeasurements(1, Json(), "tok");
+            return s.saveCustomerMeasurements(1, Json(), QString("tok"));
         }) << QByteArray("POST") << "/customers/1/measurements"
                                                 << QByteArray("[]");
         QTest::newRow("own measurements as a list")
-            << measurementCall([](MeasurementService &s) { return s.getMyMeasurements("tok"); })
+            << measurementCall([](MeasurementService &s) { return s.getMyMeasurements(QString("tok")); })
             << QByteArray("GET") << "/customer/measurements" << QByteArray("[]");
     }
     void repliesOfTheWrongShapeFail() {
@@ -235,7 +239,7 @@ private slots:
         service().once("DELETE", "/measurement-sets/3",
                        Response::json(403, Json{{"message", "Lama oggola"}}));
         MeasurementService measurements;
-        const auto outcome = testing::run(measurements.deleteMeasurementSet("tok", 3));
+        const auto outcome = testing::run(measurements.deleteMeasurementSet(QString("tok"), 3));
         QVERIFY(outcome.failedWith("Lama oggola"));
         QCOMPARE(outcome.errorAs<AuthException>()->statusCode, std::optional<int>(403));
     }

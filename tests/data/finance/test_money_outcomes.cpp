@@ -112,12 +112,13 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
     MoneyEnd end;
     if (action == u"opening debt") {
         const QString day = QStringLiteral("2026-01-05");
-        QCoro::Task<bool> sent =
+        QCoro::Task<WriteOutcome> sent =
             h->customers.makePayment(outcomeCustomerId, Money::fromCents(2000), day, 1, QString());
-        if (!co_await std::move(sent)) {
-            end.unknown = h->customers.paymentOutcomeUnknown();
-            end.refused = h->customers.paymentRefusal().has_value();
-            end.text = h->customers.error().value_or(QString());
+        const WriteOutcome paid = co_await std::move(sent);
+        if (!paid.isSaved()) {
+            end.unknown = paid.kind == WriteOutcome::Kind::unknown;
+            end.refused = paid.kind == WriteOutcome::Kind::refused;
+            end.text = paid.text;
         }
         co_return end;
     }

@@ -169,7 +169,8 @@ private slots:
         QVERIFY(!testing::run(orders.addPaymentToOrder(541, "10", 1)).error);
         testing::SessionBound<CustomerProvider> customers;
         customers.stub.open(token);
-        QVERIFY(*testing::run(customers.makePayment(201, Money::fromCents(2000), today, 1, "")).value);
+        QVERIFY(
+            testing::run(customers.makePayment(201, Money::fromCents(2000), today, 1, "")).value->isSaved());
         testing::SessionBound<FabricSaleProvider> fabric;
         fabric.stub.open(token);
         QVERIFY(QCoro::waitFor(fabric.sellFabric(1001, 2, 25, 1, QString("Socoto"), std::nullopt)));

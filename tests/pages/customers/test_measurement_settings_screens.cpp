@@ -22,8 +22,8 @@
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -67,7 +67,10 @@ struct SettingsFrame {
         fx.settle();
         return idle;
     }
-    template <typename Page> Page *top() const { return qobject_cast<Page *>(fx.navigator->topPage()); }
+    template <typename Page>
+    Page *top() const {
+        return qobject_cast<Page *>(fx.navigator->topPage());
+    }
     // The card, once the list has built it.
     CatalogueRecordCard *card(const QString &name) const {
         CatalogueRecordCard *found = nullptr;
@@ -241,7 +244,8 @@ private slots:
         fx.grab("measurement_set_form_error_en");
         fx.theme->setLanguage("so");
         fx.settle();
-        QVERIFY(frame.provider()->fieldErrors());
+        // The refusal is the form's own: the list behind it shows no failure.
+        QVERIFY(!frame.provider()->errorMessage());
         // Another form opened now shows none of those messages before its own save.
         fx.navigator->push(new AddEditMeasurementSetScreen(MeasurementSet{1, "Shaati"}));
         fx.settle();
@@ -330,7 +334,7 @@ private slots:
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(form->form()->textField("name")->errorText(),
                      QString("The name has already been taken."));
-        QCOMPARE(frame.provider()->typesError(), std::optional<QString>("Fadlan sax xogta:"));
+        QVERIFY(!frame.provider()->typesError());
         fx.grab("measurement_type_form_error_so");
         frame.type(form->form(), "name", "laabta_sare");
         QTest::mouseClick(form->formPage()->submitButton(), Qt::LeftButton);
@@ -344,9 +348,12 @@ private slots:
     void theDataKeyIsLowerCasedOnSave_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("as typed") << "laabta_2" << "laabta_2";
-        QTest::newRow("capitals") << "Laabta" << "laabta";
-        QTest::newRow("blanks") << "dherer gacan " << "dherer_gacan_";
+        QTest::newRow("as typed") << "laabta_2"
+                                  << "laabta_2";
+        QTest::newRow("capitals") << "Laabta"
+                                  << "laabta";
+        QTest::newRow("blanks") << "dherer gacan "
+                                << "dherer_gacan_";
     }
     void theDataKeyIsLowerCasedOnSave() {
         QFETCH(QString, typed);

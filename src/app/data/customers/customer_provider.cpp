@@ -5,10 +5,10 @@
 #include "core/error_text.h"
 #include "core/field_errors.h"
 #include "core/json.h"
-#include "core/request_outcome.h"
 
-#include <QPointer>
 #include <QtDebug>
+
+#include <exception>
 
 const QString CustomerProvider::loadFailedText = PagedListBase::defaultFailureText;
 const QString CustomerProvider::unexpectedFailureText = QStringLiteral("Qalad lama filaan ah ayaa dhacay.");
@@ -31,8 +31,8 @@ const QList<QPair<QString, QString>> &CustomerProvider::validationPhrases() {
 CustomerProvider::CustomerProvider(QObject *parent)
     : AccountScopedHolder(parent), list_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
           // The read's token is the service's pending read: cancelling one cancels the other.
-          return service_.getCustomers(loadedToken_.value_or(QString()), loadedBranchId_, page, searchQuery_,
-                                       std::move(cancellation));
+          return service_.getCustomers({loadedToken_.value_or(QString()), std::move(cancellation)},
+                                       loadedBranchId_, page, searchQuery_);
       }) {
     list_.setFailureText(loadFailedText);
     connect(&list_, &PagedListBase::changed, this, &CustomerProvider::notifyListeners);
@@ -46,12 +46,21 @@ void CustomerProvider::notifyListeners() {
 }
 
 QCoro::Task<> CustomerProvider::fetchCustomers(std::optional<qint64> branchId, bool refresh) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    return loadCustomers(branchId, refresh, std::nullopt);
+}
+
+QCoro::Task<> CustomerProvider::searchCustomer(QString text, std::optional<qint64> branchId) {
+    return loadCustomers(branchId, true, text.trimmed());
+}
+
+QCoro::Task<> CustomerProvider::loadCustomers(std::optional<qint64> branchId, bool refresh,
+                                              std::optional<QString> search) {
+    // The list reads with the token it was loaded for: a new one is a new list.
+    const std::optional<QString> token = sessionToken();
+    if (!token || disposed_)
         co_return;
-    QString token = *session;
-    if (disposed_)
-        co_return;
+    if (search)
+        searchQuery_ = *search;
     const bool contextChanged = branchId != loadedBranchId_ || loadedToken_ != token;
     if (!refresh && !contextChanged && (isLoading() || isLoadingMore()))
         co_return;
@@ -65,17 +74,6 @@ QCoro::Task<> CustomerProvider::fetchCustomers(std::optional<qint64> branchId, b
     if (!list_.hasMore() || isLoadingMore() || isLoading())
         co_return;
     co_await list_.loadMore();
-}
-
-QCoro::Task<> CustomerProvider::searchCustomer(QString text, std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    if (disposed_)
-        co_return;
-    searchQuery_ = text.trimmed();
-    co_await fetchCustomers(branchId, true);
 }
 
 void CustomerProvider::prepareSearch(const QString &text) {
@@ -100,11 +98,18 @@ void CustomerProvider::endWrite() {
 QCoro::Task<Page<Customer>> CustomerProvider::readPickerPage(std::optional<qint64> branchId, int page,
                                                              QString search,
                                                              std::shared_ptr<ApiCancellation> cancellation) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    CustomerService *service = &pickerService_;
+    QCoro::Task<Called<Page<Customer>>> reading = call(
+        [=](RequestSession session) {
+            return service->getCustomers(std::move(session), branchId, page, search);
+        },
+        {.cancellation = std::move(cancellation)});
+    Called<Page<Customer>> read = co_await std::move(reading);
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    if (!read.value)
         throw AuthException(QStringLiteral("Unauthenticated."), 401);
-    co_return co_await pickerService_.getCustomers(*session, branchId, page, std::move(search),
-                                                   std::move(cancellation));
+    co_return std::move(*read.value);
 }
 
 QCoro::Task<WriteOutcome> CustomerProvider::createCustomer(Customer customer, qint64 branchId) {
@@ -115,93 +120,70 @@ QCoro::Task<WriteOutcome> CustomerProvider::updateCustomer(Customer customer) {
     return saveCustomer(std::move(customer), std::nullopt);
 }
 
+holder_call::Rules CustomerProvider::saveRules() {
+    return {.prefix = ExceptionPrefix::kept,
+            .unexpectedText = QStringLiteral("Qalad: ") + unexpectedFailureText,
+            .failureText =
+                [](const std::exception &failure) {
+                    if (const auto *refused = dynamic_cast<const AuthException *>(&failure))
+                        return refused->message;
+                    return QStringLiteral("Qalad: ") + QString::fromUtf8(failure.what());
+                },
+            .fieldText =
+                [](const QString &message) {
+                    const QString lower = message.toLower();
+                    for (const auto &[phrase, display] : validationPhrases()) {
+                        if (lower.contains(phrase))
+                            return display;
+                    }
+                    return message;
+                }};
+}
+
 QCoro::Task<WriteOutcome> CustomerProvider::saveCustomer(Customer customer, std::optional<qint64> createIn) {
-    const std::optional<QString> session = sessionToken();
-    if (!session || disposed_)
+    if (disposed_ || !sessionToken())
         co_return WriteOutcome::dropped();
-    QString token = *session;
-    const QPointer<CustomerProvider> self(this);
-    const quint64 epoch = accountEpoch();
     beginWrite();
-    std::exception_ptr failure;
-    try {
-        if (createIn) {
-            const Json body = customer.toJson();
-            const QString action = QStringLiteral("create|%1|%2").arg(*createIn).arg(json::dumpText(body));
+    QCoro::Task<Called<Customer>> sending = call(
+        [this, customer, createIn](RequestSession session) -> QCoro::Task<Customer> {
+            if (!createIn)
+                return service_.updateCustomer(std::move(session), customer);
+            const QString action =
+                QStringLiteral("create|%1|%2").arg(*createIn).arg(json::dumpText(customer.toJson()));
             CustomerService *service = &service_;
             const qint64 branchId = *createIn;
-            QCoro::Task<Customer> sent = sendAction<Customer>(keys_, action, [=](QString key) {
-                return service->createCustomer(token, customer, branchId, std::move(key));
+            return sendAction<Customer>(keys_, action, [=](QString key) {
+                return service->createCustomer(session, customer, branchId, std::move(key));
             });
-            co_await std::move(sent);
-        } else
-            co_await service_.updateCustomer(token, customer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_ || accountEpoch() != epoch)
+        },
+        saveRules());
+    const Called<Customer> sent = co_await std::move(sending);
+    if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
-    if (failure) {
+    if (!sent.ok() || !createIn) {
+        if (sent.ok())
+            list_.replaceFirst(customer);
         endWrite();
-        co_return saveFailure(failure);
+        co_return sent.outcome;
     }
-    if (createIn) {
-        // The new customer shows on the branch's first page; a failed reload only sets the list's error.
-        co_await fetchCustomers(*createIn, true);
-        if (!self || disposed_ || accountEpoch() != epoch)
-            co_return WriteOutcome::dropped();
-    } else {
-        list_.replaceFirst(customer);
-    }
+    // The new customer shows on the branch's first page; a failed reload only sets the list's error.
+    // The reload starts (the list is loading) before the write ends, so the list stays busy throughout.
+    QCoro::Task<> reload = fetchCustomers(*createIn, true);
     endWrite();
+    co_await std::move(reload);
     co_return WriteOutcome::saved();
 }
 
-WriteOutcome CustomerProvider::saveFailure(std::exception_ptr failure) {
-    QString text;
-    QMap<QString, QString> fieldErrors;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiRequestCancelled &) {
-        return WriteOutcome::dropped();
-    } catch (const AuthException &e) {
-        text = e.message;
-        if (e.errors && e.errors->is_object()) {
-            for (const FieldError &error : fieldErrorsOf(*e.errors)) {
-                const QString &message = error.messages.front();
-                const QString lower = message.toLower();
-                QString shown = message;
-                for (const auto &[phrase, display] : validationPhrases()) {
-                    if (lower.contains(phrase)) {
-                        shown = display;
-                        break;
-                    }
-                }
-                fieldErrors.insert(error.field, shown);
-            }
-        }
-    } catch (const std::exception &e) {
-        text = QStringLiteral("Qalad: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("Qalad: ") + unexpectedFailureText;
-    }
-    if (isOutcomeUnknown(failure))
-        return WriteOutcome::unknown(text);
-    if (!fieldErrors.isEmpty())
-        return WriteOutcome::refused(text, fieldErrors);
-    return WriteOutcome::failed(text);
-}
-
 QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
-    if (disposed_)
+    // Without a session the call would not start: no write to count.
+    if (disposed_ || !sessionToken())
         co_return WriteOutcome::dropped();
     beginWrite();
     holder_call::Rules rules{.prefix = ExceptionPrefix::kept, .unexpectedText = unexpectedFailureText};
-    QCoro::Task<Called<void>> deleting = call(
-        [this, customerId](RequestSession session) {
-            return service_.deleteCustomer(std::move(session.token), customerId);
-        },
-        std::move(rules));
+    QCoro::Task<Called<void>> deleting =
+        call([this, customerId](
+                 RequestSession session) { return service_.deleteCustomer(std::move(session), customerId); },
+             std::move(rules));
     const Called<void> sent = co_await std::move(deleting);
     if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
@@ -212,27 +194,21 @@ QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
 }
 
 QCoro::Task<> CustomerProvider::fetchStatement(qint64 customerId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
     if (disposed_)
         co_return;
-    const QPointer<CustomerProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    const quint64 generation = ++statementGeneration_;
-    std::optional<CustomerStatement> statement;
-    try {
-        statement = co_await service_.getStatement(std::move(token), customerId);
-    } catch (...) {
+    // A newer read (of this customer or another) or a clearing owns the slot once it counts up.
+    QCoro::Task<Called<CustomerStatement>> reading =
+        call([this, customerId](
+                 RequestSession session) { return service_.getStatement(std::move(session), customerId); },
+             {.generation = &statementGeneration_});
+    Called<CustomerStatement> read = co_await std::move(reading);
+    if (read.dropped() || disposed_)
+        co_return;
+    if (!read.value) {
         qDebug("Customer statement fetch failed.");
+        co_return;
     }
-    if (!statement || !self || disposed_ || accountEpoch() != epoch)
-        co_return;
-    // A newer read (of this customer or another) or a clearing owns the slot now.
-    if (generation != statementGeneration_)
-        co_return;
-    statement_ = std::move(statement);
+    statement_ = std::move(read.value);
     statementCustomerId_ = customerId;
     notifyListeners();
 }
@@ -246,55 +222,37 @@ void CustomerProvider::clearStatement() {
     notifyListeners();
 }
 
-QCoro::Task<bool> CustomerProvider::makePayment(qint64 customerId, Money amount, QString paymentDate,
-                                                qint64 financialAccountId, QString note) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    if (disposed_)
-        co_return false;
-    const QPointer<CustomerProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    paymentRefusal_.reset();
+QCoro::Task<WriteOutcome> CustomerProvider::makePayment(qint64 customerId, Money amount, QString paymentDate,
+                                                        qint64 financialAccountId, QString note) {
+    if (disposed_ || !sessionToken())
+        co_return WriteOutcome::dropped();
     beginWrite();
-    paymentOutcomeUnknown_ = false;
-    std::exception_ptr failure;
-    try {
-        const QString action = QStringLiteral("payment|%1|%2|%3|%4|%5")
-                                   .arg(customerId)
-                                   .arg(amount.text(), paymentDate)
-                                   .arg(financialAccountId)
-                                   .arg(note);
-        CustomerService *service = &service_;
-        QCoro::Task<void> sent = sendAction<void>(keys_, action, [=](QString key) {
-            return service->addPayment(token, customerId, amount, paymentDate, financialAccountId, note,
-                                       std::move(key));
-        });
-        co_await std::move(sent);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || disposed_ || accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        paymentRefusal_ = refusalTextOf(failure);
-        list_.setError(requestOutcomeText(failure, ApiClient::outcomeUnknownText), false);
-        if (ActionKeys::isOutcomeUnknown(failure)) {
-            // It may have been recorded: the statement shows what the service holds.
-            paymentOutcomeUnknown_ = true;
-            co_await fetchStatement(customerId);
-            if (!self || disposed_ || accountEpoch() != epoch)
-                co_return false;
-        }
-        endWrite();
-        co_return false;
-    }
-    co_await fetchStatement(customerId);
-    if (!self || disposed_ || accountEpoch() != epoch)
-        co_return false;
+    const QString action = QStringLiteral("payment|%1|%2|%3|%4|%5")
+                               .arg(customerId)
+                               .arg(amount.text(), paymentDate)
+                               .arg(financialAccountId)
+                               .arg(note);
+    QCoro::Task<Called<void>> sending = call(
+        [=, this](RequestSession session) {
+            CustomerService *service = &service_;
+            return sendAction<void>(keys_, action, [=](QString key) {
+                return service->addPayment(session, customerId, amount, paymentDate, financialAccountId, note,
+                                           std::move(key));
+            });
+        },
+        {.unknownText = ApiClient::outcomeUnknownText});
+    const Called<void> sent = co_await std::move(sending);
+    if (sent.dropped() || disposed_)
+        co_return WriteOutcome::dropped();
     endWrite();
-    co_return true;
+    // A refusal (an amount above the debt) is told beside the amount; it changed nothing.
+    if (const std::optional<QString> refusal = sent.ok() ? std::nullopt : refusalTextOf(sent.failure))
+        co_return WriteOutcome::refused(*refusal, sent.outcome.fieldErrors);
+    const WriteOutcome outcome = sent.outcome;
+    // Recorded, or it may have been: the statement shows what the service holds.
+    if (outcome.isSaved() || outcome.kind == WriteOutcome::Kind::unknown)
+        co_await fetchStatement(customerId);
+    co_return outcome;
 }
 
 void CustomerProvider::clearErrors() {
@@ -321,8 +279,6 @@ bool CustomerProvider::clearAccountData() {
     held = held || statement_ || writes_ > 0;
     service_.cancelPendingCustomerReads();
     keys_->clear();
-    paymentOutcomeUnknown_ = false;
-    paymentRefusal_.reset();
     statement_.reset();
     statementCustomerId_.reset();
     ++statementGeneration_;

@@ -45,7 +45,7 @@ public:
     // The list page's busy state; a form reads its own save's state, never this.
     bool isLoading() const { return list_.isLoading() || writes_ > 0; }
     bool isLoadingMore() const { return list_.isLoadingMore(); }
-    // The list's error (of its last load), or of the last payment.
+    // The list's error (of its last load).
     const std::optional<QString> &error() const { return list_.error(); }
     const std::optional<CustomerStatement> &statement() const { return statement_; }
     // The customer whose statement `statement()` holds; none while none is held.
@@ -92,15 +92,12 @@ public:
     // Forgets the held statement (a customer page opens), so that no page shows another customer's;
     // an answer still on its way is dropped as well.
     void clearStatement();
-    // Records a payment of the opening debt, then re-reads the statement; true when recorded.
-    // A payment whose answer was lost leaves `paymentOutcomeUnknown()` set (it may have been recorded)
-    // and the statement read again; the very same payment repeated then carries the same key.
-    QCoro::Task<bool> makePayment(qint64 customerId, Money amount, QString paymentDate,
-                                  qint64 financialAccountId, QString note);
-    bool paymentOutcomeUnknown() const { return paymentOutcomeUnknown_; }
-    // When the service refused the last payment (an amount above the debt): its text. None after a
-    // recorded payment or a failure of another kind.
-    const std::optional<QString> &paymentRefusal() const { return paymentRefusal_; }
+    // Records a payment of the opening debt, then re-reads the statement. A payment whose answer was
+    // lost ends `unknown` (it may have been recorded) with the statement read again; the very same
+    // payment repeated then carries the same key. The service's refusal (an amount above the debt)
+    // ends `refused` with its text.
+    QCoro::Task<WriteOutcome> makePayment(qint64 customerId, Money amount, QString paymentDate,
+                                          qint64 financialAccountId, QString note);
 
     // Forgets the list's error and the held statement.
     void clearErrors();
@@ -114,9 +111,11 @@ protected:
     bool clearAccountData() override;
 
 private:
+    // fetchCustomers, after holding `search` (when given) as the search.
+    QCoro::Task<> loadCustomers(std::optional<qint64> branchId, bool refresh, std::optional<QString> search);
     QCoro::Task<WriteOutcome> saveCustomer(Customer customer, std::optional<qint64> createIn);
-    // A failed create or update as its outcome (a refusal's messages reworded for the form).
-    static WriteOutcome saveFailure(std::exception_ptr failure);
+    // How a failed create or update is told (a refusal's messages reworded for the form).
+    static holder_call::Rules saveRules();
     void beginWrite();
     void endWrite();
 
@@ -124,9 +123,7 @@ private:
     CustomerService pickerService_;
     // The Idempotency-Keys of new customers and payments, kept while their outcome is unknown.
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
-    bool paymentOutcomeUnknown_ = false;
     PagedList<Customer> list_;
-    std::optional<QString> paymentRefusal_;
     std::optional<CustomerStatement> statement_;
     std::optional<qint64> statementCustomerId_;
     quint64 statementGeneration_ = 0; // counts statement reads and clearings up

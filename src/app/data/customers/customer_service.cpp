@@ -46,11 +46,12 @@ void CustomerService::cancelPendingCustomerReads() {
     pending_->reset();
 }
 
-QCoro::Task<Page<Customer>> CustomerService::getCustomers(QString token, std::optional<qint64> branchId,
-                                                          int page, QString search,
-                                                          std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<Page<Customer>> CustomerService::getCustomers(RequestSession session,
+                                                          std::optional<qint64> branchId, int page,
+                                                          QString search) {
     cancelPendingCustomerReads();
-    const std::shared_ptr<ApiCancellation> mine = cancellation ? cancellation : ApiCancellation::create();
+    const std::shared_ptr<ApiCancellation> mine =
+        session.cancellation ? session.cancellation : ApiCancellation::create();
     const auto slot = pending_;
     *slot = mine;
     // The slot forgets this read when it ends, unless a newer read has taken it.
@@ -67,7 +68,7 @@ QCoro::Task<Page<Customer>> CustomerService::getCustomers(QString token, std::op
     QString path = QStringLiteral("/customers");
     std::shared_ptr<ApiCancellation> readToken = mine;
     std::optional<std::chrono::milliseconds> timeout = listTimeout;
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query),
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
                                              std::move(readToken), timeout);
     mine->throwIfCancelled();
     if (!reply.is_object())
@@ -87,41 +88,41 @@ QCoro::Task<Page<Customer>> CustomerService::getCustomers(QString token, std::op
     co_return read;
 }
 
-QCoro::Task<Customer> CustomerService::createCustomer(QString token, Customer customer, qint64 branchId,
-                                                     QString idempotencyKey) {
+QCoro::Task<Customer> CustomerService::createCustomer(RequestSession session, Customer customer,
+                                                      qint64 branchId, QString idempotencyKey) {
     std::optional<Json> body = customer.toJson();
     (*body)["branch_id"] = branchId;
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/customers"), std::move(token),
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/customers"), std::move(session.token),
                                                     std::move(body), std::move(idempotencyKey));
     co_return dataRecord(reply);
 }
 
-QCoro::Task<Customer> CustomerService::updateCustomer(QString token, Customer customer) {
+QCoro::Task<Customer> CustomerService::updateCustomer(RequestSession session, Customer customer) {
     Json body = Json::object();
     const Json full = customer.toJson();
     for (const char *key : {"name", "phone", "address"})
         body[key] = full.at(key);
-    const Json reply = co_await ApiClient::authPut(customerPath(customer.id), std::move(token), body);
+    const Json reply = co_await ApiClient::authPut(customerPath(customer.id), std::move(session.token), body);
     co_return dataRecord(reply);
 }
 
-QCoro::Task<> CustomerService::deleteCustomer(QString token, qint64 customerId) {
-    co_await ApiClient::authDelete(customerPath(customerId), std::move(token));
+QCoro::Task<> CustomerService::deleteCustomer(RequestSession session, qint64 customerId) {
+    co_await ApiClient::authDelete(customerPath(customerId), std::move(session.token));
 }
 
-QCoro::Task<CustomerStatement> CustomerService::getStatement(QString token, qint64 customerId) {
+QCoro::Task<CustomerStatement> CustomerService::getStatement(RequestSession session, qint64 customerId) {
     FormFields none;
-    std::shared_ptr<ApiCancellation> uncancelled;
+    std::shared_ptr<ApiCancellation> cancellation = session.cancellation;
     std::optional<std::chrono::milliseconds> timeout = statementTimeout;
     QString path = customerPath(customerId) + QStringLiteral("/statement");
-    Json reply = co_await service::get(std::move(path), std::move(token), std::move(none),
-                                             std::move(uncancelled), timeout);
+    Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(none),
+                                       std::move(cancellation), timeout);
     if (!reply.is_object())
         throw ReplyShapeError("customer statement: the reply is not a map");
     co_return CustomerStatement::fromJson(reply);
 }
 
-QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, Money amount,
+QCoro::Task<> CustomerService::addPayment(RequestSession session, qint64 customerId, Money amount,
                                           QString paymentDate, qint64 financialAccountId, QString note,
                                           QString idempotencyKey) {
     std::optional<Json> body = Json{{"amount", amount.toJson()},
@@ -129,6 +130,6 @@ QCoro::Task<> CustomerService::addPayment(QString token, qint64 customerId, Mone
                                     {"financial_account_id", financialAccountId},
                                     {"note", json::toStd(note)}};
     QString path = customerPath(customerId) + QStringLiteral("/payment");
-    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
+    co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body),
                                  std::move(idempotencyKey));
 }

@@ -6,6 +6,7 @@
 #include "core/service_reads.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_statement.h"
+#include "data/request_session.h"
 
 #include <QCoroTask>
 
@@ -28,11 +29,11 @@ public:
     // GET "/customers": page `page` of the customers of `branchId` (none: every branch the caller may
     // see) whose name or phone holds `search`. The page's `currentPage` is the reply's "current_page"
     // (the asked page when absent) and `lastPage` is always set: the reply's "last_page", else the
-    // next page when the reply holds a "next_page_url", else the current page. `cancellation`, when
-    // given, is the read's token (a caller cancelling it abandons the read); else one is made.
-    QCoro::Task<Page<Customer>> getCustomers(QString token, std::optional<qint64> branchId, int page,
-                                             QString search,
-                                             std::shared_ptr<ApiCancellation> cancellation = nullptr);
+    // next page when the reply holds a "next_page_url", else the current page. The session's
+    // cancellation, when given, is the read's token (a caller cancelling it abandons the read); else
+    // one is made.
+    QCoro::Task<Page<Customer>> getCustomers(RequestSession session, std::optional<qint64> branchId, int page,
+                                             QString search);
     void cancelPendingCustomerReads();
     bool hasPendingRead() const { return *pending_ != nullptr; }
 
@@ -43,15 +44,15 @@ public:
     // POST "/customers" with the record's contact data, the branch given and the opening balance;
     // the created customer from the reply's "data".
     // The calls that change data send `idempotencyKey` (see ApiClient), a fresh one when empty.
-    QCoro::Task<Customer> createCustomer(QString token, Customer customer, qint64 branchId,
+    QCoro::Task<Customer> createCustomer(RequestSession session, Customer customer, qint64 branchId,
                                          QString idempotencyKey = {});
     // PUT "/customers/{id}" with the three contact fields only; the customer from the reply's "data".
-    QCoro::Task<Customer> updateCustomer(QString token, Customer customer);
-    QCoro::Task<> deleteCustomer(QString token, qint64 customerId);
+    QCoro::Task<Customer> updateCustomer(RequestSession session, Customer customer);
+    QCoro::Task<> deleteCustomer(RequestSession session, qint64 customerId);
     // GET "/customers/{id}/statement": the statement of the reply map.
-    QCoro::Task<CustomerStatement> getStatement(QString token, qint64 customerId);
+    QCoro::Task<CustomerStatement> getStatement(RequestSession session, qint64 customerId);
     // POST "/customers/{id}/payment": a payment of the customer's opening debt.
-    QCoro::Task<> addPayment(QString token, qint64 customerId, Money amount, QString paymentDate,
+    QCoro::Task<> addPayment(RequestSession session, qint64 customerId, Money amount, QString paymentDate,
                              qint64 financialAccountId, QString note, QString idempotencyKey = {});
 
 private:

@@ -3,7 +3,6 @@
 #include "core/error_text.h"
 #include "core/json.h"
 
-#include <QPointer>
 #include <QtDebug>
 
 #include <memory>
@@ -20,6 +19,33 @@ namespace {
 bool hasMeasurementId(const Json &entry, qint64 id) {
     const Json &value = json::field(entry, "id");
     return value.is_number() && value == Json(id);
+}
+
+void replaceEntry(Json &list, qint64 id, Json updated) {
+    for (Json &entry : list) {
+        if (hasMeasurementId(entry, id)) {
+            entry = std::move(updated);
+            return;
+        }
+    }
+}
+
+// The signed-in customer's own measurements, by shop.
+QCoro::Task<QList<OwnMeasurementShop>> readOwnMeasurements(MeasurementService &service,
+                                                           RequestSession session) {
+    const Json reply = co_await service.getMyMeasurements(std::move(session));
+    QList<OwnMeasurementShop> read;
+    for (const Json &entry : MeasurementProvider::ownMeasurementEntries(reply))
+        if (entry.is_object())
+            read.append(OwnMeasurementShop::fromJson(entry));
+    co_return read;
+}
+
+// The same reply as a message attaches it, read with a service of its own.
+QCoro::Task<std::optional<QList<SharedMeasurement>>> readShared(RequestSession session) {
+    MeasurementService service;
+    const Json reply = co_await service.getMyMeasurements(std::move(session));
+    co_return sharedMeasurements(reply);
 }
 
 template <typename Record>
@@ -54,7 +80,6 @@ void MeasurementProvider::startLoading(Side side) {
         isLoading_ = true;
         errorMessage_.reset();
     }
-    fieldErrors_.reset();
     notifyListeners();
 }
 
@@ -66,130 +91,86 @@ void MeasurementProvider::stopLoading(Side side) {
     notifyListeners();
 }
 
-void MeasurementProvider::setError(const QString &text, Side side, OptionalJson errors) {
+void MeasurementProvider::setError(const QString &text, Side side) {
     if (side == Side::Types)
         typesError_ = text;
     else
         errorMessage_ = text;
-    fieldErrors_ = std::move(errors);
 }
 
 QCoro::Task<> MeasurementProvider::fetchMeasurementSets() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<Json>> reading = call([this](RequestSession session) {
+        startLoading(Side::General);
+        return service_.getMeasurementSets(std::move(session));
+    });
+    const Called<Json> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<MeasurementProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    startLoading(Side::General);
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await service_.getMeasurementSets(std::move(token));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return;
-    if (failure) {
-        setError(errorTextOf(failure), Side::General);
-        lists_->sets = Json::array();
+    if (read.value) {
+        lists_->sets = *read.value;
     } else {
-        lists_->sets = std::move(*reply);
+        setError(read.outcome.text, Side::General);
+        lists_->sets = Json::array();
     }
     stopLoading(Side::General);
 }
 
-QCoro::Task<bool> MeasurementProvider::write(Side side, std::function<QCoro::Task<Json>()> request,
-                                             std::function<void(Json)> apply) {
-    const QPointer<MeasurementProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    startLoading(side);
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await request();
-    } catch (...) {
-        failure = std::current_exception();
+QCoro::Task<WriteOutcome> MeasurementProvider::write(std::function<QCoro::Task<Json>(RequestSession)> request,
+                                                     std::function<void(Json)> apply) {
+    QCoro::Task<Called<Json>> sending = call(std::move(request), writeRules());
+    const Called<Json> sent = co_await std::move(sending);
+    if (sent.ok()) {
+        apply(*sent.value);
+        notifyListeners();
     }
-    if (!self || accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &e) {
-            setError(e.message, side, e.errors);
-        } catch (...) {
-            setError(errorTextOf(failure), side);
-        }
-        stopLoading(side);
-        co_return false;
-    }
-    apply(std::move(*reply));
-    stopLoading(side);
-    co_return true;
+    co_return sent.outcome;
 }
 
-QCoro::Task<bool> MeasurementProvider::addMeasurementSet(QString name) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    // Named locals: a temporary inside a co_await expression is not safe with GCC 12.
-    std::function<QCoro::Task<Json>()> request = [this, name, token] {
-        return service_.createMeasurementSet(name, token);
-    };
-    std::function<void(Json)> apply = [this](Json created) { lists_->sets.push_back(std::move(created)); };
-    co_return co_await write(Side::General, std::move(request), std::move(apply));
+holder_call::Rules MeasurementProvider::writeRules() {
+    return {.prefix = ExceptionPrefix::kept, .failureText = [](const std::exception &failure) {
+                if (const auto *refused = dynamic_cast<const AuthException *>(&failure))
+                    return refused->message;
+                return failureText(failure, ExceptionPrefix::kept);
+            }};
 }
 
-QCoro::Task<bool> MeasurementProvider::updateMeasurementSet(QString name, qint64 setId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    std::function<QCoro::Task<Json>()> request = [this, name, setId, token] {
-        return service_.updateMeasurementSet(name, setId, token);
-    };
-    std::function<void(Json)> apply = [this, setId](Json updated) {
-        for (Json &entry : lists_->sets) {
-            if (hasMeasurementId(entry, setId)) {
-                entry = std::move(updated);
-                break;
-            }
-        }
-    };
-    co_return co_await write(Side::General, std::move(request), std::move(apply));
+QCoro::Task<WriteOutcome> MeasurementProvider::addMeasurementSet(QString name) {
+    return write(
+        [this, name](RequestSession session) { return service_.createMeasurementSet(name, session); },
+        [this](Json created) { lists_->sets.push_back(std::move(created)); });
 }
 
-QCoro::Task<> MeasurementProvider::remove(Side side, std::function<QCoro::Task<>()> request, qint64 id,
-                                          QString failedPrefix) {
-    const QPointer<MeasurementProvider> self(this);
-    const quint64 epoch = accountEpoch();
+QCoro::Task<WriteOutcome> MeasurementProvider::updateMeasurementSet(QString name, qint64 setId) {
+    return write(
+        [this, name, setId](RequestSession session) {
+            return service_.updateMeasurementSet(name, setId, std::move(session));
+        },
+        [this, setId](Json updated) { replaceEntry(lists_->sets, setId, std::move(updated)); });
+}
+
+QCoro::Task<> MeasurementProvider::remove(Side side, std::function<QCoro::Task<>(RequestSession)> request,
+                                          qint64 id, QString failedPrefix) {
     const Json before = listOf(side);
-    Json kept = Json::array();
-    for (const Json &entry : before)
-        if (!hasMeasurementId(entry, id))
-            kept.push_back(entry);
-    listOf(side) = std::move(kept);
-    notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await request();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (accountEpoch() != epoch) {
-        // The list now belongs to another account: nothing to put back, and nobody to tell.
-        if (failure)
+    QCoro::Task<Called<void>> sending = call([this, side, id, request](RequestSession session) {
+        Json kept = Json::array();
+        for (const Json &entry : listOf(side))
+            if (!hasMeasurementId(entry, id))
+                kept.push_back(entry);
+        listOf(side) = std::move(kept);
+        notifyListeners();
+        return request(std::move(session));
+    });
+    const Called<void> sent = co_await std::move(sending);
+    if (sent.dropped()) {
+        // A holder gone, or a list that belongs to another account now: nothing to put back, and
+        // nobody to tell.
+        if (sent.failure)
             throw ApiRequestCancelled();
         co_return;
     }
-    if (!failure)
+    if (sent.ok())
         co_return;
-    const QString text = errorTextOf(failure);
+    const QString text = errorTextOf(sent.failure);
     setError(text, side);
     listOf(side) = before;
     notifyListeners();
@@ -197,84 +178,55 @@ QCoro::Task<> MeasurementProvider::remove(Side side, std::function<QCoro::Task<>
 }
 
 QCoro::Task<> MeasurementProvider::deleteMeasurementSet(qint64 setId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    std::function<QCoro::Task<>()> request = [this, token, setId] {
-        return service_.deleteMeasurementSet(token, setId);
+    std::function<QCoro::Task<>(RequestSession)> request = [this, setId](RequestSession session) {
+        return service_.deleteMeasurementSet(std::move(session), setId);
     };
     co_await remove(Side::General, std::move(request), setId, setDeleteFailedPrefix);
 }
 
 QCoro::Task<> MeasurementProvider::fetchMeasurementTypes(qint64 setId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    // A newer load or a clearing (also the one of a change of account) owns the slice once it counts
+    // the generation up.
+    QCoro::Task<Called<Json>> reading = call(
+        [this, setId](RequestSession session) {
+            lists_->types = Json::array();
+            startLoading(Side::Types);
+            return service_.getMeasurementTypes(std::move(session), setId);
+        },
+        {.generation = &typesGeneration_});
+    const Called<Json> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<MeasurementProvider> self(this);
-    const int generation = ++typesGeneration_;
-    lists_->types = Json::array();
-    startLoading(Side::Types);
-    std::optional<Json> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await service_.getMeasurementTypes(std::move(token), setId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A newer load or a clearing (also the one of a change of account) owns the slice now.
-    if (!self || typesGeneration_ != generation)
-        co_return;
-    if (failure) {
-        setError(errorTextOf(failure), Side::Types);
-        lists_->types = Json::array();
+    if (read.value) {
+        lists_->types = *read.value;
     } else {
-        lists_->types = std::move(*reply);
+        setError(read.outcome.text, Side::Types);
+        lists_->types = Json::array();
     }
     stopLoading(Side::Types);
 }
 
-QCoro::Task<bool> MeasurementProvider::addMeasurementType(QString displayName, QString dataKey,
-                                                          qint64 setId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, setId, token] {
-        return service_.createMeasurementType(displayName, dataKey, setId, token);
-    };
-    std::function<void(Json)> apply = [this](Json created) { lists_->types.push_back(std::move(created)); };
-    co_return co_await write(Side::Types, std::move(request), std::move(apply));
+QCoro::Task<WriteOutcome> MeasurementProvider::addMeasurementType(QString displayName, QString dataKey,
+                                                                  qint64 setId) {
+    return write(
+        [this, displayName, dataKey, setId](RequestSession session) {
+            return service_.createMeasurementType(displayName, dataKey, setId, std::move(session));
+        },
+        [this](Json created) { lists_->types.push_back(std::move(created)); });
 }
 
-QCoro::Task<bool> MeasurementProvider::updateMeasurementType(QString displayName, QString dataKey,
-                                                             qint64 typeId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    std::function<QCoro::Task<Json>()> request = [this, displayName, dataKey, token, typeId] {
-        return service_.updateMeasurementType(displayName, dataKey, token, typeId);
-    };
-    std::function<void(Json)> apply = [this, typeId](Json updated) {
-        for (Json &entry : lists_->types) {
-            if (hasMeasurementId(entry, typeId)) {
-                entry = std::move(updated);
-                break;
-            }
-        }
-    };
-    co_return co_await write(Side::Types, std::move(request), std::move(apply));
+QCoro::Task<WriteOutcome> MeasurementProvider::updateMeasurementType(QString displayName, QString dataKey,
+                                                                     qint64 typeId) {
+    return write(
+        [this, displayName, dataKey, typeId](RequestSession session) {
+            return service_.updateMeasurementType(displayName, dataKey, std::move(session), typeId);
+        },
+        [this, typeId](Json updated) { replaceEntry(lists_->types, typeId, std::move(updated)); });
 }
 
 QCoro::Task<> MeasurementProvider::deleteMeasurementType(qint64 typeId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    std::function<QCoro::Task<>()> request = [this, token, typeId] {
-        return service_.deleteMeasurementType(token, typeId);
+    std::function<QCoro::Task<>(RequestSession)> request = [this, typeId](RequestSession session) {
+        return service_.deleteMeasurementType(std::move(session), typeId);
     };
     co_await remove(Side::Types, std::move(request), typeId, typeDeleteFailedPrefix);
 }
@@ -287,50 +239,41 @@ void MeasurementProvider::clearTypes() {
 }
 
 QCoro::Task<> MeasurementProvider::fetchCustomerMeasurements(qint64 customerId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<Json>> reading = call(
+        [this, customerId](RequestSession session) {
+            isLoadingCustomerMeasurements_ = true;
+            lists_->values = Json::array();
+            customerMeasurementsFailed_ = false;
+            notifyListeners();
+            return service_.getCustomerMeasurements(std::move(session), customerId);
+        },
+        {.generation = &customerGeneration_});
+    const Called<Json> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<MeasurementProvider> self(this);
-    const int generation = ++customerGeneration_;
-    isLoadingCustomerMeasurements_ = true;
-    lists_->values = Json::array();
-    customerMeasurementsFailed_ = false;
-    notifyListeners();
-    std::optional<Json> reply;
-    try {
-        reply = co_await service_.getCustomerMeasurements(std::move(token), customerId);
-    } catch (const std::exception &e) {
-        qDebug("Customer measurements fetch failed: %s", e.what());
-    } catch (...) {
-        qDebug("Customer measurements fetch failed.");
-    }
-    if (!self || customerGeneration_ != generation)
-        co_return;
-    if (reply)
-        lists_->values = std::move(*reply);
-    customerMeasurementsFailed_ = !reply;
+    if (read.value)
+        lists_->values = *read.value;
+    else
+        qDebug("Customer measurements fetch failed: %s", qUtf8Printable(whatOf(read.failure)));
+    customerMeasurementsFailed_ = !read.value;
     isLoadingCustomerMeasurements_ = false;
     notifyListeners();
 }
 
-QCoro::Task<bool> MeasurementProvider::saveMeasurements(qint64 customerId, QList<MeasurementValue> values) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
+QCoro::Task<WriteOutcome> MeasurementProvider::saveMeasurements(qint64 customerId,
+                                                                QList<MeasurementValue> values) {
     Json entries = Json::array();
     for (const MeasurementValue &entry : values)
         entries.push_back(Json{{"type_id", entry.typeId}, {"value", json::toStd(entry.value)}});
     Json body = Json::object();
     body["measurements"] = std::move(entries);
-    std::function<QCoro::Task<Json>()> request = [this, customerId, body, token] {
-        return service_.saveCustomerMeasurements(customerId, body, token);
-    };
     // The values held (and any load of them still on its way) are from before the save: the slot is
     // emptied so that nobody shows or sends them again.
-    std::function<void(Json)> apply = [this](Json) { clearCustomerMeasurements(); };
-    co_return co_await write(Side::General, std::move(request), std::move(apply));
+    return write(
+        [this, customerId, body](RequestSession session) {
+            return service_.saveCustomerMeasurements(customerId, body, std::move(session));
+        },
+        [this](Json) { clearCustomerMeasurements(); });
 }
 
 void MeasurementProvider::clearCustomerMeasurements() {
@@ -340,10 +283,7 @@ void MeasurementProvider::clearCustomerMeasurements() {
     customerMeasurementsFailed_ = false;
 }
 
-void MeasurementProvider::clearErrors() {
-    fieldErrors_.reset();
-    errorMessage_.reset();
-}
+void MeasurementProvider::clearErrors() { errorMessage_.reset(); }
 
 Json MeasurementProvider::ownMeasurementEntries(const Json &reply) {
     const Json &status = json::field(reply, "status");
@@ -360,33 +300,21 @@ Json MeasurementProvider::ownMeasurementEntries(const Json &reply) {
 }
 
 QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<QList<OwnMeasurementShop>>> reading = call(
+        [this](RequestSession session) {
+            isLoading_ = true;
+            errorMessage_.reset();
+            notifyListeners();
+            return readOwnMeasurements(service_, std::move(session));
+        },
+        {.generation = &ownGeneration_});
+    const Called<QList<OwnMeasurementShop>> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<MeasurementProvider> self(this);
-    const int generation = ++ownGeneration_;
-    isLoading_ = true;
-    errorMessage_.reset();
-    notifyListeners();
-    std::optional<QList<OwnMeasurementShop>> shops;
-    try {
-        const Json reply = co_await service_.getMyMeasurements(std::move(token));
-        QList<OwnMeasurementShop> read;
-        for (const Json &entry : ownMeasurementEntries(reply))
-            if (entry.is_object())
-                read.append(OwnMeasurementShop::fromJson(entry));
-        shops = std::move(read);
-    } catch (const std::exception &e) {
-        qDebug("Own measurements fetch failed: %s", e.what());
-    } catch (...) {
-        qDebug("Own measurements fetch failed.");
-    }
-    if (!self || ownGeneration_ != generation)
-        co_return;
-    if (shops) {
-        ownMeasurements_ = std::move(*shops);
+    if (read.value) {
+        ownMeasurements_ = *read.value;
     } else {
+        qDebug("Own measurements fetch failed: %s", qUtf8Printable(whatOf(read.failure)));
         ownMeasurements_.clear();
         errorMessage_ = ownMeasurementsFailedText;
     }
@@ -396,7 +324,7 @@ QCoro::Task<> MeasurementProvider::fetchMyMeasurements() {
 
 bool MeasurementProvider::clearAccountData() {
     const bool held = !lists_->sets.empty() || !lists_->types.empty() || !lists_->values.empty() ||
-                      errorMessage_ || typesError_ || fieldErrors_ || isLoading_ || isLoadingTypes_ ||
+                      errorMessage_ || typesError_ || isLoading_ || isLoadingTypes_ ||
                       isLoadingCustomerMeasurements_ || customerMeasurementsFailed_ ||
                       !ownMeasurements_.isEmpty();
     // Counting the generations up drops every load still on its way; the writes compare the epoch.
@@ -406,36 +334,19 @@ bool MeasurementProvider::clearAccountData() {
     ownMeasurements_.clear();
     isLoading_ = false;
     errorMessage_.reset();
-    fieldErrors_.reset();
     lists_->sets = Json::array();
     return held;
 }
 
 QCoro::Task<std::optional<QList<SharedMeasurement>>> MeasurementProvider::readSharedMeasurements() {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return std::nullopt;
-    QString token = *session;
-    const QPointer<MeasurementProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    std::optional<QList<SharedMeasurement>> values;
-    try {
-        MeasurementService service;
-        const Json reply = co_await service.getMyMeasurements(std::move(token));
-        values = sharedMeasurements(reply);
-    } catch (const std::exception &e) {
-        qDebug("Shared measurements read failed: %s", e.what());
-    } catch (...) {
-        qDebug("Shared measurements read failed.");
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return std::nullopt;
-    co_return values;
+    QCoro::Task<Called<std::optional<QList<SharedMeasurement>>>> reading = call(&readShared);
+    Called<std::optional<QList<SharedMeasurement>>> read = co_await std::move(reading);
+    if (read.failure)
+        qDebug("Shared measurements read failed: %s", qUtf8Printable(whatOf(read.failure)));
+    co_return read.ok() ? std::move(*read.value) : std::nullopt;
 }
 
 MeasurementProvider::~MeasurementProvider() = default;
-
-bool MeasurementProvider::hasFieldErrors() const { return fieldErrors_ && !fieldErrors_->empty(); }
 
 const Json &MeasurementProvider::measurementSets() const { return lists_->sets; }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/customers/measurement.h"
 #include "data/customers/measurement_service.h"
 #include "data/marketplace/tailor_enquiry.h"
+#include "data/write_outcome.h"
 
 #include <QList>
 #include <QString>
@@ -46,21 +46,18 @@ public:
     explicit MeasurementProvider(QObject *parent = nullptr);
     ~MeasurementProvider() override;
 
-    // General busy flag: set list load, set create and update, value save, own-measurement load.
+    // General busy flag: set list load, own-measurement load.
     bool isLoading() const { return isLoading_; }
+    // The failure of the set list's or the own measurements' last load, or of a refused set deletion.
     const std::optional<QString> &errorMessage() const { return errorMessage_; }
-    // The field errors of the last refused save (field name -> its messages), as the service sent them.
-    const OptionalJson &fieldErrors() const { return fieldErrors_; }
-    // Whether the last refused save named any field.
-    bool hasFieldErrors() const;
     const Json &measurementSets() const;
 
     bool isLoadingTypes() const { return isLoadingTypes_; }
     const std::optional<QString> &typesError() const { return typesError_; }
     const Json &measurementTypes() const;
-    int typesGeneration() const { return typesGeneration_; }
+    quint64 typesGeneration() const { return typesGeneration_; }
 
-    int customerGeneration() const { return customerGeneration_; }
+    quint64 customerGeneration() const { return customerGeneration_; }
     bool isLoadingCustomerMeasurements() const { return isLoadingCustomerMeasurements_; }
     const Json &customerMeasurements() const;
     // The three slices as records, in order. An entry that does not read as its record (no usable id)
@@ -75,15 +72,16 @@ public:
     MeasurementService &service() { return service_; }
 
     QCoro::Task<> fetchMeasurementSets();
-    QCoro::Task<bool> addMeasurementSet(QString name);
-    // true also when no listed set has the id (the list then stays as it was).
-    QCoro::Task<bool> updateMeasurementSet(QString name, qint64 setId);
+    // The writes return their outcome and leave the errors and busy flags of the loads alone.
+    QCoro::Task<WriteOutcome> addMeasurementSet(QString name);
+    // Saved also when no listed set has the id (the list then stays as it was).
+    QCoro::Task<WriteOutcome> updateMeasurementSet(QString name, qint64 setId);
     // Throws MeasurementDeleteFailure when the service refuses (the set is back in its place).
     QCoro::Task<> deleteMeasurementSet(qint64 setId);
 
     QCoro::Task<> fetchMeasurementTypes(qint64 setId);
-    QCoro::Task<bool> addMeasurementType(QString displayName, QString dataKey, qint64 setId);
-    QCoro::Task<bool> updateMeasurementType(QString displayName, QString dataKey, qint64 typeId);
+    QCoro::Task<WriteOutcome> addMeasurementType(QString displayName, QString dataKey, qint64 setId);
+    QCoro::Task<WriteOutcome> updateMeasurementType(QString displayName, QString dataKey, qint64 typeId);
     // Throws MeasurementDeleteFailure when the service refuses (the type is back in its place).
     QCoro::Task<> deleteMeasurementType(qint64 typeId);
     // Drops the types and any types load still on its way. Does not notify.
@@ -91,13 +89,12 @@ public:
 
     // The customer's values of every set. A failure leaves the slot empty without an error text.
     QCoro::Task<> fetchCustomerMeasurements(qint64 customerId);
-    // Sends the values ({"measurements": [{"type_id", "value"}, ...]}, in the order given); true when
-    // saved. A save empties the customer slot and drops any load of it still on its way: they hold
-    // the values from before.
-    QCoro::Task<bool> saveMeasurements(qint64 customerId, QList<MeasurementValue> values);
+    // Sends the values ({"measurements": [{"type_id", "value"}, ...]}, in the order given). A save empties
+    // the customer slot and drops any load of it still on its way: they hold the values from before.
+    QCoro::Task<WriteOutcome> saveMeasurements(qint64 customerId, QList<MeasurementValue> values);
     // Drops the customer slot and any load of it still on its way. Does not notify.
     void clearCustomerMeasurements();
-    // Empties the field errors and the general error (the types error stays). Does not notify.
+    // Empties the general error (the types error stays). Does not notify.
     void clearErrors();
 
     // The signed-in customer's own measurements, by shop, for the marketplace pages: the general busy
@@ -123,28 +120,29 @@ private:
     enum class Side { General, Types };
     void startLoading(Side side);
     void stopLoading(Side side);
-    void setError(const QString &text, Side side, OptionalJson errors = {});
+    void setError(const QString &text, Side side);
     Json &listOf(Side side);
-    // A create or update of a set (General) or type (Types): `request` is sent once the side is busy,
-    // `apply` puts its reply into the side's list.
-    QCoro::Task<bool> write(Side side, std::function<QCoro::Task<Json>()> request,
-                            std::function<void(Json)> apply);
+    // A create or update of a set or type, or a save of values: `apply` puts its reply into the list.
+    QCoro::Task<WriteOutcome> write(std::function<QCoro::Task<Json>(RequestSession)> request,
+                                    std::function<void(Json)> apply);
+    // How a failed write is told: the service's message, else the failure's text.
+    static holder_call::Rules writeRules();
     // A deletion: the entries with the id leave the side's list at once and come back on a refusal.
-    QCoro::Task<> remove(Side side, std::function<QCoro::Task<>()> request, qint64 id, QString failedPrefix);
+    QCoro::Task<> remove(Side side, std::function<QCoro::Task<>(RequestSession)> request, qint64 id,
+                         QString failedPrefix);
 
     MeasurementService service_;
     bool isLoading_ = false;
     std::optional<QString> errorMessage_;
-    OptionalJson fieldErrors_;
     // The three slices' lists as the service sent them (arrays).
     struct Lists;
     std::unique_ptr<Lists> lists_;
     bool isLoadingTypes_ = false;
     std::optional<QString> typesError_;
-    int typesGeneration_ = 0;
-    int customerGeneration_ = 0;
+    quint64 typesGeneration_ = 0;
+    quint64 customerGeneration_ = 0;
     bool isLoadingCustomerMeasurements_ = false;
     bool customerMeasurementsFailed_ = false;
     QList<OwnMeasurementShop> ownMeasurements_;
-    int ownGeneration_ = 0;
+    quint64 ownGeneration_ = 0;
 };

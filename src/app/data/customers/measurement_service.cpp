@@ -38,71 +38,77 @@ Json typeBody(const QString &displayName, const QString &dataKey) {
 
 } // namespace
 
-QCoro::Task<Json> MeasurementService::getMeasurementSets(QString token) {
-    const Json reply = co_await measurementRead(QStringLiteral("/measurement-sets"), std::move(token));
+QCoro::Task<Json> MeasurementService::getMeasurementSets(RequestSession session) {
+    const Json reply =
+        co_await measurementRead(QStringLiteral("/measurement-sets"), std::move(session.token));
     co_return requireList(reply, "measurement sets");
 }
 
-QCoro::Task<Json> MeasurementService::createMeasurementSet(QString name, QString token) {
+QCoro::Task<Json> MeasurementService::createMeasurementSet(QString name, RequestSession session) {
     std::optional<Json> body = Json{{"name", json::toStd(name)}};
-    const Json reply =
-        co_await ApiClient::authPost(QStringLiteral("/measurement-sets"), std::move(token), std::move(body));
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/measurement-sets"),
+                                                    std::move(session.token), std::move(body));
     co_return requireObject(reply, "created measurement set");
 }
 
-QCoro::Task<Json> MeasurementService::updateMeasurementSet(QString name, qint64 setId, QString token) {
+QCoro::Task<Json> MeasurementService::updateMeasurementSet(QString name, qint64 setId,
+                                                           RequestSession session) {
     Json body{{"name", json::toStd(name)}};
     const Json reply =
-        co_await ApiClient::authPut(measurementSetPath(setId), std::move(token), std::move(body));
+        co_await ApiClient::authPut(measurementSetPath(setId), std::move(session.token), std::move(body));
     co_return requireObject(reply, "updated measurement set");
 }
 
-QCoro::Task<> MeasurementService::deleteMeasurementSet(QString token, qint64 setId) {
+QCoro::Task<> MeasurementService::deleteMeasurementSet(RequestSession session, qint64 setId) {
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    co_await ApiClient::authDelete(measurementSetPath(setId), std::move(token), timeout);
+    co_await ApiClient::authDelete(measurementSetPath(setId), std::move(session.token), timeout);
 }
 
-QCoro::Task<Json> MeasurementService::getMeasurementTypes(QString token, qint64 setId) {
-    const Json reply =
-        co_await measurementRead(measurementSetPath(setId) + QStringLiteral("/types"), std::move(token));
+QCoro::Task<Json> MeasurementService::getMeasurementTypes(RequestSession session, qint64 setId) {
+    const Json reply = co_await measurementRead(measurementSetPath(setId) + QStringLiteral("/types"),
+                                                std::move(session.token));
     co_return requireList(reply, "measurement types");
 }
 
 QCoro::Task<Json> MeasurementService::createMeasurementType(QString displayName, QString dataKey,
-                                                            qint64 setId, QString token) {
+                                                            qint64 setId, RequestSession session) {
     std::optional<Json> body = typeBody(displayName, dataKey);
     QString path = measurementSetPath(setId) + QStringLiteral("/types");
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    const Json reply =
+        co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body));
     co_return requireObject(reply, "created measurement type");
 }
 
 QCoro::Task<Json> MeasurementService::updateMeasurementType(QString displayName, QString dataKey,
-                                                            QString token, qint64 typeId) {
+                                                            RequestSession session, qint64 typeId) {
     Json body = typeBody(displayName, dataKey);
     const Json reply =
-        co_await ApiClient::authPut(measurementTypePath(typeId), std::move(token), std::move(body));
+        co_await ApiClient::authPut(measurementTypePath(typeId), std::move(session.token), std::move(body));
     co_return requireObject(reply, "updated measurement type");
 }
 
-QCoro::Task<> MeasurementService::deleteMeasurementType(QString token, qint64 typeId) {
+QCoro::Task<> MeasurementService::deleteMeasurementType(RequestSession session, qint64 typeId) {
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
-    co_await ApiClient::authDelete(measurementTypePath(typeId), std::move(token), timeout);
+    co_await ApiClient::authDelete(measurementTypePath(typeId), std::move(session.token), timeout);
 }
 
-QCoro::Task<Json> MeasurementService::getCustomerMeasurements(QString token, qint64 customerId) {
+QCoro::Task<Json> MeasurementService::getCustomerMeasurements(RequestSession session, qint64 customerId) {
     QString path = QStringLiteral("/customers/%1/measurements").arg(customerId);
-    const Json reply = co_await measurementRead(std::move(path), std::move(token));
+    const Json reply = co_await measurementRead(std::move(path), std::move(session.token));
     co_return requireList(reply, "customer measurements");
 }
 
-QCoro::Task<Json> MeasurementService::saveCustomerMeasurements(qint64 customerId, Json body, QString token) {
+QCoro::Task<Json> MeasurementService::saveCustomerMeasurements(qint64 customerId, Json body,
+                                                               RequestSession session) {
     std::optional<Json> sent = std::move(body);
     QString path = QStringLiteral("/customers/%1/measurements").arg(customerId);
-    const Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(sent));
+    const Json reply =
+        co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(sent));
     co_return requireObject(reply, "saved customer measurements");
 }
 
-QCoro::Task<Json> MeasurementService::getMyMeasurements(QString token) {
-    const Json reply = co_await measurementRead(QStringLiteral("/customer/measurements"), std::move(token));
+QCoro::Task<Json> MeasurementService::getMyMeasurements(RequestSession session) {
+    const Json reply =
+        co_await measurementRead(QStringLiteral("/customer/measurements"), std::move(session.token));
     co_return requireObject(reply, "own measurements");
 }

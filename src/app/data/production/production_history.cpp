@@ -1,7 +1,7 @@
 #include "data/production/production_history.h"
 
-#include "core/json.h"
 #include "core/format.h"
+#include "core/json.h"
 
 namespace {
 

@@ -4,20 +4,22 @@
 #include "core/error_text.h"
 #include "core/json.h"
 
-#include <QPointer>
+#include <exception>
 
 QString ProductionProvider::failureText(Operation operation, std::exception_ptr failure) {
-    const bool write = operation == Operation::assign || operation == Operation::complete;
-    if (write) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &e) {
-            return e.message;
-        } catch (...) {
-        }
-    }
-    return ::failureText(failure,
-                         operation == Operation::complete ? ExceptionPrefix::kept : ExceptionPrefix::every);
+    return holder_call::outcomeOf(failure, rulesOf(operation)).text;
+}
+
+holder_call::Rules ProductionProvider::rulesOf(Operation operation) {
+    const ExceptionPrefix prefix =
+        operation == Operation::complete ? ExceptionPrefix::kept : ExceptionPrefix::every;
+    if (operation != Operation::assign && operation != Operation::complete)
+        return {.prefix = prefix};
+    return {.prefix = prefix, .failureText = [prefix](const std::exception &failure) {
+                if (const auto *refused = dynamic_cast<const AuthException *>(&failure))
+                    return refused->message;
+                return ::failureText(failure, prefix);
+            }};
 }
 
 void ProductionProvider::notify() {
@@ -46,35 +48,26 @@ QCoro::Task<bool> ProductionProvider::completeTask(qint64 itemId, QString taskTy
 
 QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 itemId, QString taskType,
                                                    qint64 workerId, qint64 quantity) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    const QPointer<ProductionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    errorMessage_.reset();
-    notify();
-    Json reply;
-    std::exception_ptr failure;
-    try {
-        if (operation == Operation::assign)
-            reply = co_await service_.assignTask(std::move(token), itemId, std::move(taskType), workerId,
-                                                 quantity);
-        else
-            reply = co_await service_.completeTask(std::move(token), itemId, std::move(taskType));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<Called<Json>> sending = call(
+        [=, this](RequestSession session) {
+            errorMessage_.reset();
+            notify();
+            if (operation == Operation::assign)
+                return service_.assignTask(std::move(session), itemId, taskType, workerId, quantity);
+            return service_.completeTask(std::move(session), itemId, taskType);
+        },
+        rulesOf(operation));
     // A reply that reaches another account's session is not this session's to keep.
-    if (!self || accountEpoch() != epoch)
+    const Called<Json> sent = co_await std::move(sending);
+    if (sent.dropped())
         co_return false;
-    if (failure) {
-        errorMessage_ = failureText(operation, failure);
+    if (!sent.ok()) {
+        errorMessage_ = sent.outcome.text;
         notify();
         co_return false;
     }
     lastItemId_ = itemId;
-    const Json &returned = json::field(reply, "history");
+    const Json &returned = json::field(*sent.value, "history");
     if (returned.is_array())
         lastHistory_ = ProductionHistoryRow::listFromJson(returned);
     else
@@ -86,85 +79,63 @@ QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 i
 }
 
 QCoro::Task<bool> ProductionProvider::revertTask(qint64 itemId, QString taskType) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<bool>> sending = call(
+        [=, this](RequestSession session) {
+            errorMessage_.reset();
+            notify();
+            return service_.revertTaskCompletion(std::move(session), itemId, taskType);
+        },
+        rulesOf(Operation::revert));
+    const Called<bool> sent = co_await std::move(sending);
+    if (sent.dropped())
         co_return false;
-    QString token = *session;
-    const QPointer<ProductionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    errorMessage_.reset();
-    notify();
-    std::exception_ptr failure;
-    bool reverted = false;
-    try {
-        reverted = co_await service_.revertTaskCompletion(token, itemId, std::move(taskType));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return false;
-    if (failure) {
-        errorMessage_ = failureText(Operation::revert, failure);
+    if (!sent.ok()) {
+        errorMessage_ = sent.outcome.text;
         notify();
         co_return false;
     }
-    if (reverted) {
+    const bool reverted = *sent.value;
+    // The history read notifies as it ends; nothing of the holder is touched after it.
+    if (reverted)
         co_await fetchProductionHistory(itemId);
-        if (!self || accountEpoch() != epoch)
-            co_return false;
-    }
-    notify();
+    else
+        notify();
     co_return reverted;
 }
 
 QCoro::Task<> ProductionProvider::fetchProductionHistory(qint64 itemId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<QList<ProductionHistoryRow>>> reading = call(
+        [this, itemId](RequestSession session) {
+            errorMessage_.reset();
+            notify();
+            return service_.getProductionHistory(std::move(session), itemId);
+        },
+        rulesOf(Operation::history));
+    Called<QList<ProductionHistoryRow>> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<ProductionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    errorMessage_.reset();
-    notify();
-    std::optional<QList<ProductionHistoryRow>> read;
-    std::exception_ptr failure;
-    try {
-        read = co_await service_.getProductionHistory(std::move(token), itemId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return;
-    if (failure)
-        errorMessage_ = failureText(Operation::history, failure);
+    if (read.value)
+        history_ = std::move(*read.value);
     else
-        history_ = std::move(*read);
+        errorMessage_ = read.outcome.text;
     notify();
 }
 
 QCoro::Task<> ProductionProvider::fetchWorkerDailyStats(qint64 userId, QString startDate, QString endDate) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    QCoro::Task<Called<Json>> reading = call(
+        [=, this](RequestSession session) {
+            errorMessage_.reset();
+            workerStats_.reset();
+            notify();
+            return service_.getWorkerDailyStats(std::move(session), userId, startDate, endDate);
+        },
+        rulesOf(Operation::stats));
+    Called<Json> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<ProductionProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    errorMessage_.reset();
-    workerStats_.reset();
-    notify();
-    std::optional<Json> read;
-    std::exception_ptr failure;
-    try {
-        read = co_await service_.getWorkerDailyStats(std::move(token), userId, std::move(startDate),
-                                                     std::move(endDate));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return;
-    if (failure)
-        errorMessage_ = failureText(Operation::stats, failure);
+    if (read.value)
+        workerStats_ = std::move(*read.value);
     else
-        workerStats_ = std::move(read);
+        errorMessage_ = read.outcome.text;
     notify();
 }

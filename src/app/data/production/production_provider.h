@@ -55,6 +55,8 @@ protected:
 
 private:
     void notify();
+    // How a failure of the operation is told (see failureText).
+    static holder_call::Rules rulesOf(Operation operation);
     QCoro::Task<bool> runTaskWrite(Operation operation, qint64 itemId, QString taskType, qint64 workerId,
                                    qint64 quantity);
 

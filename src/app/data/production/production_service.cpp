@@ -41,7 +41,7 @@ Json productionReplyMap(Json reply, const char *what) {
 
 } // namespace
 
-QCoro::Task<Json> ProductionService::assignTask(QString token, qint64 itemId, QString taskType,
+QCoro::Task<Json> ProductionService::assignTask(RequestSession session, qint64 itemId, QString taskType,
                                                 qint64 workerId, qint64 quantity) {
     Json body = Json::object();
     body["assigned_to_user_id"] = workerId;
@@ -49,47 +49,49 @@ QCoro::Task<Json> ProductionService::assignTask(QString token, qint64 itemId, QS
     body["task_type"] = json::toStd(taskType);
     body["assigned_qty"] = quantity;
     QString path = QStringLiteral("/production/assign");
-    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body));
     co_return productionReplyMap(std::move(reply), "assign");
 }
 
-QCoro::Task<Json> ProductionService::completeTask(QString token, qint64 itemId, QString taskType) {
+QCoro::Task<Json> ProductionService::completeTask(RequestSession session, qint64 itemId, QString taskType) {
     Json body = Json::object();
     body["dalab_id"] = itemId;
     body["task_type"] = json::toStd(taskType);
     QString path = QStringLiteral("/production/complete");
-    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body));
     co_return productionReplyMap(std::move(reply), "complete");
 }
 
-QCoro::Task<bool> ProductionService::revertTaskCompletion(QString token, qint64 itemId, QString taskType) {
+QCoro::Task<bool> ProductionService::revertTaskCompletion(RequestSession session, qint64 itemId,
+                                                          QString taskType) {
     Json body = Json::object();
     body["dalab_id"] = itemId;
     body["task_type"] = json::toStd(taskType);
     QString path = QStringLiteral("/production/revert");
-    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body));
+    co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body));
     co_return true;
 }
 
 QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(const AuthProvider *session,
                                                                                  qint64 itemId) {
-    QString token = requireSessionToken(session);
-    co_return co_await getProductionHistory(std::move(token), itemId);
+    RequestSession asked(requireSessionToken(session));
+    co_return co_await getProductionHistory(asked, itemId);
 }
 
-QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(QString token, qint64 itemId) {
+QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(RequestSession session,
+                                                                                 qint64 itemId) {
     QString path = QStringLiteral("/production/history/%1").arg(itemId);
     FormFields query;
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
     Json reply =
-        co_await service::get(std::move(path), std::move(token), std::move(query), nullptr, timeout);
+        co_await service::get(std::move(path), std::move(session.token), std::move(query), nullptr, timeout);
     if (!reply.is_array())
         throw ReplyShapeError("production: the history is not a list");
     co_return ProductionHistoryRow::listFromJson(reply);
 }
 
-QCoro::Task<Json> ProductionService::getWorkerDailyStats(QString token, qint64 userId, QString startDate,
-                                                         QString endDate) {
+QCoro::Task<Json> ProductionService::getWorkerDailyStats(RequestSession session, qint64 userId,
+                                                         QString startDate, QString endDate) {
     QString path = QStringLiteral("/production/worker-stats");
     FormFields query;
     query.append({QStringLiteral("user_id"), QString::number(userId)});
@@ -97,7 +99,7 @@ QCoro::Task<Json> ProductionService::getWorkerDailyStats(QString token, qint64 u
     query.append({QStringLiteral("end_date"), endDate});
     std::optional<std::chrono::milliseconds> timeout = readTimeout;
     Json reply =
-        co_await service::get(std::move(path), std::move(token), std::move(query), nullptr, timeout);
+        co_await service::get(std::move(path), std::move(session.token), std::move(query), nullptr, timeout);
     if (!reply.is_object())
         throw ReplyShapeError("production: the worker figures are not a map");
     co_return reply;

@@ -2,6 +2,7 @@
 
 #include "core/json_fwd.h"
 #include "data/production/production_history.h"
+#include "data/request_session.h"
 
 #include <QString>
 
@@ -35,17 +36,18 @@ public:
 
     // POST "/production/assign" {"assigned_to_user_id", "dalab_id", "task_type", "assigned_qty"}: the
     // reply map.
-    QCoro::Task<Json> assignTask(QString token, qint64 itemId, QString taskType, qint64 workerId,
+    QCoro::Task<Json> assignTask(RequestSession session, qint64 itemId, QString taskType, qint64 workerId,
                                  qint64 quantity);
     // POST "/production/complete" {"dalab_id", "task_type"}: the reply map.
-    QCoro::Task<Json> completeTask(QString token, qint64 itemId, QString taskType);
+    QCoro::Task<Json> completeTask(RequestSession session, qint64 itemId, QString taskType);
     // POST "/production/revert" {"dalab_id", "task_type"}: true once the call succeeded.
-    QCoro::Task<bool> revertTaskCompletion(QString token, qint64 itemId, QString taskType);
+    QCoro::Task<bool> revertTaskCompletion(RequestSession session, qint64 itemId, QString taskType);
     // GET "/production/history/{itemId}": the item's history rows, which must come as a list.
-    QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(QString token, qint64 itemId);
+    QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(RequestSession session, qint64 itemId);
     // The same with the token of `session` (AuthException 401 without one).
     QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(const AuthProvider *session, qint64 itemId);
     // GET "/production/worker-stats" with "user_id", "start_date" and "end_date" (yyyy-MM-dd), all
     // three always: the reply map.
-    QCoro::Task<Json> getWorkerDailyStats(QString token, qint64 userId, QString startDate, QString endDate);
+    QCoro::Task<Json> getWorkerDailyStats(RequestSession session, qint64 userId, QString startDate,
+                                          QString endDate);
 };

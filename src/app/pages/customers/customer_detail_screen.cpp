@@ -6,6 +6,7 @@
 #include "data/customers/customer_provider.h"
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
+#include "data/write_outcome.h"
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/customers_keys.h"
 #include "pages/orders/orders_keys.h"
@@ -618,15 +619,15 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
     if (!current || !provider || !payment.amount)
         co_return AccountPaymentEnd::stays();
     const QString date = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    QCoro::Task<bool> paying = provider->makePayment(customer_.id, *payment.amount, date,
-                                                     payment.accountId, payment.note);
-    const bool done = co_await scope_(std::move(paying));
-    if (done) {
+    QCoro::Task<WriteOutcome> paying =
+        provider->makePayment(customer_.id, *payment.amount, date, payment.accountId, payment.note);
+    const WriteOutcome paid = co_await scope_(std::move(paying));
+    if (paid.isSaved()) {
         showGlobalSnackBar(appText(this, QStringLiteral("Lacagta Deynti Hore waa la diiwaangeliyay.")));
         scope_.launch(loadAllData());
         co_return AccountPaymentEnd::closed();
     }
-    if (provider->paymentOutcomeUnknown()) {
+    if (paid.kind == WriteOutcome::Kind::unknown) {
         // The payment may have been recorded: the page shows what the service holds now, and the
         // user checks it before paying again.
         showGlobalSnackBar(appText(this, QStringLiteral("Jawaab lama helin: lacag-bixintu waxaa laga yaabaa "
@@ -637,10 +638,9 @@ QCoro::Task<AccountPaymentEnd> CustomerDetailScreen::payOpeningDebt(AccountPayme
         co_return AccountPaymentEnd::closed();
     }
     // A refusal (an amount above the debt) shows under the amount, which stays for the user to change.
-    const std::optional<QString> refusal = provider->paymentRefusal();
-    if (!refusal) {
-        const std::optional<QString> error = provider->error();
-        showGlobalSnackBar(error.value_or(appText(this, QStringLiteral("Cilad ayaa dhacday"))), true);
-    }
-    co_return AccountPaymentEnd::stays(refusal.value_or(QString()));
+    if (paid.kind == WriteOutcome::Kind::refused)
+        co_return AccountPaymentEnd::stays(paid.text);
+    showGlobalSnackBar(paid.text.isEmpty() ? appText(this, QStringLiteral("Cilad ayaa dhacday")) : paid.text,
+                       true);
+    co_return AccountPaymentEnd::stays();
 }

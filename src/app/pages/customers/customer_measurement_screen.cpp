@@ -241,21 +241,23 @@ void CustomerMeasurementScreen::refresh() {
     // Each input shows the service's message for the position its value had in the last save.
     QMap<QString, QString> fieldErrors;
     for (qsizetype position = 0; position < lastSentTypeIds_.size(); ++position)
-        if (const std::optional<QString> message =
-                serviceFieldError(this, provider->fieldErrors(), measurementValueField(position)))
-            fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)), *message);
+        if (const QString message = failed_.fieldErrors.value(measurementValueField(position));
+            !message.isEmpty())
+            fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)), appText(this, message));
     form_->setFieldErrors(fieldErrors);
 
-    const bool hasFieldErrors = provider->hasFieldErrors();
+    const std::optional<QString> failure =
+        !failed_.text.isEmpty() ? std::optional<QString>(failed_.text) : provider->errorMessage();
     QString general;
-    if (provider->errorMessage() && !hasFieldErrors)
-        general = withoutExceptionPrefix(*provider->errorMessage(), ExceptionPrefix::every);
+    if (failure && failed_.fieldErrors.isEmpty())
+        general = withoutExceptionPrefix(*failure, ExceptionPrefix::every);
     kit::styleLabel(generalError_, colors.error, kit::font(TextStyle::bodyMedium));
     form_->setErrorText(general);
 
     const bool notLoadedHere = chosenSetId_ && (!typesOwned || !valuesOwned);
-    setSubmitBlocked(provider->isLoading() || loadingValues || valuesFailed || notLoadedHere);
-    form_->setSaving(provider->isLoading());
+    const bool busy = saving_ || provider->isLoading();
+    setSubmitBlocked(busy || loadingValues || valuesFailed || notLoadedHere);
+    form_->setSaving(busy);
 }
 
 // The inputs follow the holder's types: inputs of types no longer listed go (their texts kept for a
@@ -337,7 +339,7 @@ bool CustomerMeasurementScreen::ownsValues(const MeasurementProvider &provider) 
 
 QCoro::Task<> CustomerMeasurementScreen::save() {
     MeasurementProvider *provider = measurements_;
-    if (!provider || provider->isLoading() || provider->isLoadingTypes() ||
+    if (!provider || saving_ || provider->isLoading() || provider->isLoadingTypes() ||
         provider->isLoadingCustomerMeasurements() || provider->customerMeasurementsFailed())
         co_return;
     // The picker's rule; the inputs have none.
@@ -364,10 +366,17 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
         sent.append(id);
     }
     lastSentTypeIds_ = sent;
-    QCoro::Task<bool> saving = provider->saveMeasurements(customerId_, std::move(values));
-    const bool saved = co_await scope_(std::move(saving));
-    if (!saved)
+    failed_ = WriteOutcome();
+    saving_ = true;
+    refresh();
+    QCoro::Task<WriteOutcome> saving = provider->saveMeasurements(customerId_, std::move(values));
+    const WriteOutcome saved = co_await scope_(std::move(saving));
+    saving_ = false;
+    if (!saved.isSaved()) {
+        failed_ = saved;
+        refresh();
         co_return;
+    }
     showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo keydiyay cabbirada!"));
     // Closing after a save leaves the holder as the back action does.
     leave();

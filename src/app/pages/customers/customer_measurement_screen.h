@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/button_form_host.h"
 #include "ui/kit/page_scope.h"
@@ -89,8 +90,10 @@ private:
     std::optional<qint64> chosenSetId_;
     QHash<qint64, QString> keptTexts_; // the texts of inputs of another set
     QList<qint64> lastSentTypeIds_;
-    std::optional<int> typesAsked_;  // the holder's types generation of this page's latest types load
-    std::optional<int> valuesAsked_; // the same for the customer values
+    bool saving_ = false;                // this page's save runs
+    WriteOutcome failed_;                // how this page's last save failed (dropped: it did not fail)
+    std::optional<quint64> typesAsked_;  // the holder's types generation of this page's latest types load
+    std::optional<quint64> valuesAsked_; // the same for the customer values
     bool guarded_ = false;
     QList<QPointer<QWidget>> placedInputs_;
 

@@ -25,8 +25,8 @@ void MeasurementFormPage::finishForm(const QString &newTitle, const QString &edi
 }
 
 void MeasurementFormPage::refresh() {
-    const MeasurementProvider *provider = measurements_;
-    const bool busy = form_->isSubmitting() || (provider && holderBusy(*provider));
+    // Busy with its own save only: a load of the list behind it is not this form's.
+    const bool busy = form_->isSubmitting();
     form_->setSaving(busy);
     for (const QString &field : lockedFields_)
         form_->setReadOnly(field, busy);
@@ -36,16 +36,7 @@ void MeasurementFormPage::save() {
     MeasurementProvider *provider = measurements_;
     if (!sessionOpenFor(this) || !provider)
         return;
-    form_->submit(
-        [this, provider] {
-            provider->clearErrors();
-            return send(*provider); // reads the fields now, before it awaits
-        },
-        {.successText = isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
-                                    : QStringLiteral("Si guul leh ayaa loo abuuray!"),
-         .failure =
-             [this, provider] {
-                 return holderError(*provider).value_or(QStringLiteral("Cilad ayaa dhacday"));
-             },
-         .fieldErrors = [provider] { return provider->fieldErrors(); }});
+    form_->submit([this, provider] { return send(*provider); },
+                  {.successText = isEditing() ? QStringLiteral("Si guul leh ayaa loo cusbooneysiiyey!")
+                                              : QStringLiteral("Si guul leh ayaa loo abuuray!")});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 
 #include <QIcon>
@@ -9,8 +10,6 @@
 
 #include <QCoroTask>
 
-#include <optional>
-
 class FormController;
 class MeasurementProvider;
 class FormPage;
@@ -18,8 +17,8 @@ class FormPage;
 // The form of a measurement set or type: a settings form page whose fields the page adds, the title
 // of a new or an edited record that follows the language, and one save flow. A save runs once at a
 // time; the service's field messages show from this form's own first save on; a success toasts and
-// closes the form with true, a refusal shows the holder's message (or the failure's text) above the
-// submit button and moves to the first field in error.
+// closes the form with true, a refusal shows the service's messages under their fields (else its
+// message above the submit button) and moves to the first field in error.
 class MeasurementFormPage : public QWidget {
     Q_OBJECT
 public:
@@ -34,12 +33,8 @@ protected:
     // read-only while a save runs.
     void finishForm(const QString &newTitle, const QString &editTitle, QStringList lockedFields);
 
-    // The holder is busy with this form's kind of record.
-    virtual bool holderBusy(const MeasurementProvider &provider) const = 0;
-    // The holder's message after a refused save of this kind of record.
-    virtual std::optional<QString> holderError(const MeasurementProvider &provider) const = 0;
-    // Sends the form's values; true when the record was saved.
-    virtual QCoro::Task<bool> send(MeasurementProvider &provider) = 0;
+    // Sends the form's values (read at once, before it awaits); the save's outcome.
+    virtual QCoro::Task<WriteOutcome> send(MeasurementProvider &provider) = 0;
 
 private:
     void refresh();

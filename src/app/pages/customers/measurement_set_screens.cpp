@@ -103,17 +103,9 @@ AddEditMeasurementSetScreen::AddEditMeasurementSetScreen(std::optional<Measureme
     finishForm(QStringLiteral("Qayb cabbir cusub"), QStringLiteral("Beddel qaybta cabbirka"), {setNameField});
 }
 
-bool AddEditMeasurementSetScreen::holderBusy(const MeasurementProvider &provider) const {
-    return provider.isLoading();
-}
-
-std::optional<QString> AddEditMeasurementSetScreen::holderError(const MeasurementProvider &provider) const {
-    return provider.errorMessage();
-}
-
-QCoro::Task<bool> AddEditMeasurementSetScreen::send(MeasurementProvider &provider) {
+QCoro::Task<WriteOutcome> AddEditMeasurementSetScreen::send(MeasurementProvider &provider) {
     const QString name = form()->text(setNameField); // as typed
     if (set_)
-        co_return co_await provider.updateMeasurementSet(name, set_->id);
-    co_return co_await provider.addMeasurementSet(name);
+        return provider.updateMeasurementSet(name, set_->id);
+    return provider.addMeasurementSet(name);
 }

@@ -48,9 +48,7 @@ public:
                                          QWidget *parent = nullptr);
 
 protected:
-    bool holderBusy(const MeasurementProvider &provider) const override;
-    std::optional<QString> holderError(const MeasurementProvider &provider) const override;
-    QCoro::Task<bool> send(MeasurementProvider &provider) override;
+    QCoro::Task<WriteOutcome> send(MeasurementProvider &provider) override;
 
 private:
     std::optional<MeasurementSet> set_;

@@ -132,18 +132,10 @@ AddEditMeasurementTypeScreen::AddEditMeasurementTypeScreen(MeasurementSet set,
                {typeKeyField, typeDisplayField});
 }
 
-bool AddEditMeasurementTypeScreen::holderBusy(const MeasurementProvider &provider) const {
-    return provider.isLoadingTypes();
-}
-
-std::optional<QString> AddEditMeasurementTypeScreen::holderError(const MeasurementProvider &provider) const {
-    return provider.typesError();
-}
-
-QCoro::Task<bool> AddEditMeasurementTypeScreen::send(MeasurementProvider &provider) {
+QCoro::Task<WriteOutcome> AddEditMeasurementTypeScreen::send(MeasurementProvider &provider) {
     const QString dataKey = dataKeyOf(form()->text(typeKeyField));
     const QString displayName = form()->text(typeDisplayField); // as typed
     if (type_)
-        co_return co_await provider.updateMeasurementType(displayName, dataKey, type_->id);
-    co_return co_await provider.addMeasurementType(displayName, dataKey, set_.id);
+        return provider.updateMeasurementType(displayName, dataKey, type_->id);
+    return provider.addMeasurementType(displayName, dataKey, set_.id);
 }

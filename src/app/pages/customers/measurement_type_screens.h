@@ -54,9 +54,7 @@ public:
     static QString dataKeyOf(const QString &typed);
 
 protected:
-    bool holderBusy(const MeasurementProvider &provider) const override;
-    std::optional<QString> holderError(const MeasurementProvider &provider) const override;
-    QCoro::Task<bool> send(MeasurementProvider &provider) override;
+    QCoro::Task<WriteOutcome> send(MeasurementProvider &provider) override;
 
 private:
     MeasurementSet set_;
