@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 jobs=${QUORVANE_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
+# The application in batches of 24 files: a build from nothing compiles a fifth less than in batches of 12.
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_UNITY_BATCH=24 \
   -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON -- --target all include_check
 
 (
