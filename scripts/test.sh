@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds with AddressSanitizer + UBSan and runs the whole test suite
-# offscreen; then builds the program and the benchmark programs in Release (a benchmark that no longer
-# compiles fails too), with the include check: every file of the unity batches compiled on its own for
-# the syntax only, so that a file that compiles only beside its batch neighbours fails; then the
-# Windows host, cross-compiled with MinGW-w64, and its test programs run under Wine.
+# Installs what the project needs, builds with AddressSanitizer + UBSan, with the benchmark programs (a
+# benchmark that no longer compiles or links fails too) and the include check (every file of the unity
+# batches compiled on its own for the syntax only, so that a file that compiles only beside its batch
+# neighbours fails), and runs the whole test suite offscreen; then the Windows host, cross-compiled
+# with MinGW-w64, and its test programs run under Wine.
 # QUORVANE_JOBS sets the number of parallel jobs (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${QUORVANE_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
+# The application in batches of 24 files: a build from nothing compiles a fifth less than in batches of 12.
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_UNITY_BATCH=24 \
+  -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON -- --target all include_check
 
 (
   export QT_QPA_PLATFORM=offscreen
@@ -19,9 +21,6 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
   cd build/asan
   ctest --output-on-failure -j"$jobs" "$@"
 )
-
-bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DQUORVANE_UNITY=ON \
-  -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON -- --target quorvane_app benchmarks include_check
 
 # The Windows build draws the program's icon with the Linux build's icon maker.
 bash scripts/build.sh build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
