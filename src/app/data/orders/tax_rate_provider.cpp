@@ -2,6 +2,7 @@
 
 #include "core/api_client.h"
 #include "core/error_text.h"
+#include "core/json.h"
 
 #include <functional>
 #include <memory>
