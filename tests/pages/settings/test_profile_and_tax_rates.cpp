@@ -280,7 +280,9 @@ private slots:
         QTRY_VERIFY(!frame.fx.window->findChild<DialogFrame *>("taxRateDeleteDialog"));
         QTRY_VERIFY(testing::shownToast().startsWith("Cilad: "));
 
-        // Deleted once however often "HAA, TIRTIR" is pressed.
+        // Deleted once however often "HAA, TIRTIR" is pressed (once the list read again after the
+        // failure is back).
+        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
         QTest::mouseClick(page->card(vat)->findChild<QToolButton *>("taxRateDelete"), Qt::LeftButton);
         dialog = frame.dialog("taxRateDeleteDialog");
         dialog->defaultButton()->click();
