@@ -1,52 +1,40 @@
 #pragma once
 
-#include "core/action_keys.h"
 #include "core/error_text.h"
+#include "data/holder_call.h"
+#include "data/write_outcome.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
 
-#include <exception>
 #include <optional>
-#include <stdexcept>
+#include <utility>
 
 // Deletes rows of a holder's list the way a delete should feel: the rows `matches` picks leave the
-// list at once and the observers are told, then `send()` asks the service. When the service refuses
-// while the account is still the same, the list is put back as it was, `error` takes the failure text
-// and the observers are told again; the failure goes on to the caller as a runtime_error with that text.
-// When no answer came back (the delete may have been applied), `reread()` then reads the list again, so
-// that it shows what the service holds.
+// list at once and the observers are told, then `send(session)` asks the service through the holder's
+// call. When the delete fails while the account is still the same, the list is put back as it was,
+// `error` takes the failure text (the list tells why the row came back) and the observers are told
+// again. When no answer came back (the delete may have been applied), `reread()` then reads the list
+// again, so that it shows what the service holds. The delete's outcome is returned.
 template <typename Holder, typename Row, typename Matches, typename Send, typename Reread>
-QCoro::Task<> removeOptimistically(Holder *holder, QList<Row> Holder::*rows, std::optional<QString> Holder::*error,
-                                   Matches matches, Send send, Reread reread) {
-    const QPointer<Holder> self(holder);
-    const quint64 epoch = holder->accountEpoch();
+QCoro::Task<WriteOutcome> removeOptimistically(Holder *holder, QList<Row> Holder::*rows,
+                                               std::optional<QString> Holder::*error, Matches matches,
+                                               Send send, Reread reread) {
     const QList<Row> kept = holder->*rows;
     (holder->*rows).removeIf(matches);
     holder->notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await send();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
-        co_return;
-    const QString text = failureText(failure, ExceptionPrefix::every);
-    if (self && self->accountEpoch() == epoch) {
-        self.data()->*rows = kept;
-        self.data()->*error = text;
-        self->notifyListeners();
-        if (ActionKeys::isOutcomeUnknown(failure)) {
-            try {
-                co_await reread();
-            } catch (...) {
-                // The list stays as it was; the delete's own failure is what the caller hears.
-            }
-        }
-    }
-    throw std::runtime_error(text.toStdString());
+    // Named locals: GCC 12 mishandles temporaries inside a co_await.
+    holder_call::Rules rules{.prefix = ExceptionPrefix::every};
+    QCoro::Task<Called<void>> sending = holder->call(std::move(send), std::move(rules));
+    const Called<void> sent = co_await std::move(sending);
+    if (sent.ok() || sent.dropped())
+        co_return sent.outcome;
+    holder->*rows = kept;
+    holder->*error = sent.outcome.text;
+    holder->notifyListeners();
+    if (sent.unknown())
+        co_await reread();
+    co_return sent.outcome;
 }

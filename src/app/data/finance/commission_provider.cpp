@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/json_value.h"
+#include "data/account/optimistic_removal.h"
 #include "data/account/whole_list_read.h"
 #include "data/finance/commission_service.h"
 
@@ -50,21 +51,11 @@ QCoro::Task<WriteOutcome> CommissionProvider::addRate(qint64 productId, QString 
 }
 
 QCoro::Task<WriteOutcome> CommissionProvider::deleteRate(qint64 id) {
-    const QList<CommissionRate> kept = rates_;
-    rates_.removeIf([id](const CommissionRate &rate) { return rate.id == id; });
-    notifyListeners();
-    auto sentCall =
-        call([id](RequestSession session) { return CommissionService::deleteRate(std::move(session), id); },
-             {.prefix = ExceptionPrefix::every});
-    const Called<void> sent = co_await std::move(sentCall);
-    if (sent.ok() || sent.dropped())
-        co_return sent.outcome;
-    rates_ = kept;
-    errorMessage_ = sent.outcome.text; // the list tells why the row came back
-    notifyListeners();
-    if (sent.unknown())
-        co_await fetchRates();
-    co_return sent.outcome;
+    return removeOptimistically(
+        this, &CommissionProvider::rates_, &CommissionProvider::errorMessage_,
+        [id](const CommissionRate &rate) { return rate.id == id; },
+        [id](RequestSession session) { return CommissionService::deleteRate(std::move(session), id); },
+        [this] { return fetchRates(); });
 }
 
 bool CommissionProvider::clearAccountData() {

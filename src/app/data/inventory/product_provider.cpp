@@ -1,6 +1,7 @@
 #include "data/inventory/product_provider.h"
 
 #include "core/error_text.h"
+#include "data/account/optimistic_removal.h"
 #include "data/account/whole_list_read.h"
 #include "data/inventory/product_service.h"
 
@@ -80,21 +81,11 @@ QCoro::Task<WriteOutcome> ProductProvider::updateProduct(qint64 id, QString name
 }
 
 QCoro::Task<WriteOutcome> ProductProvider::deleteProduct(qint64 id) {
-    const QList<Product> kept = products_;
-    products_.removeIf([id](const Product &product) { return product.id == id; });
-    notifyListeners();
-    auto sentCall =
-        call([id](RequestSession session) { return ProductService::deleteProduct(std::move(session), id); },
-             {.prefix = ExceptionPrefix::every});
-    const Called<void> sent = co_await std::move(sentCall);
-    if (sent.ok() || sent.dropped())
-        co_return sent.outcome;
-    products_ = kept;
-    errorMessage_ = sent.outcome.text; // the list tells why the row came back
-    notifyListeners();
-    if (sent.unknown())
-        co_await fetchProducts();
-    co_return sent.outcome;
+    return removeOptimistically(
+        this, &ProductProvider::products_, &ProductProvider::errorMessage_,
+        [id](const Product &product) { return product.id == id; },
+        [id](RequestSession session) { return ProductService::deleteProduct(std::move(session), id); },
+        [this] { return fetchProducts(); });
 }
 
 bool ProductProvider::clearAccountData() {
