@@ -69,15 +69,22 @@ function(quorvane_unity_batches target sources size json_headers)
       list(APPEND others ${source})
     endif()
   endforeach()
+  set(openers)
   foreach(kind readers others)
     set(index 0)
     foreach(source IN LISTS ${kind})
       math(EXPR batch "${index} / ${size}")
+      math(EXPR place "${index} % ${size}")
+      if(place EQUAL 0)
+        list(APPEND openers ${source})
+      endif()
       set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${kind}_${batch})
       math(EXPR index "${index} + 1")
     endforeach()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  # The first file of a batch is compiled with nothing before it, as if on its own: the include check
+  # (QUORVANE_INCLUDE_CHECK) need not compile it again.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP QUORVANE_UNITY_OPENERS "${openers}")
 endfunction()
 
 # Adds one file to `target`'s unity batches of `size` files, readers of JSON apart; for targets whose

@@ -37,6 +37,12 @@ struct Caller {
     Json user;     // the account as it stood when the request arrived
 };
 
+// The business the caller works for: its user record's "business_id", 0 when it has none.
+inline qint64 businessOf(const Caller &caller) {
+    const Json &id = caller.user.value("business_id", Json());
+    return id.is_number_integer() ? id.get<qint64>() : 0;
+}
+
 class RouteTable {
 public:
     using Handler = std::function<Response(const Request &, const Captures &, const Caller &)>;

@@ -29,10 +29,6 @@ constexpr qint64 demoCustomerUserId = 3;
 constexpr qint64 demoCustomerRecord = 202;
 constexpr int historyPerPage = 30;
 
-std::string centsText(qint64 cents) {
-    return QString::number(static_cast<double>(cents) / 100.0, 'f', 2).toStdString();
-}
-
 // An amount as the books keep it, in cents; 0 for what is no amount.
 qint64 centsOf(const Json &value) { return lineCents(Json(1), value).value_or(0); }
 

@@ -45,15 +45,6 @@ Json financeTaxRate(const Json &id, const std::string &name, const Json &rate, c
                 {"branch_id", branchId}};
 }
 
-std::string centsText(qint64 cents) {
-    const qint64 whole = std::llabs(cents);
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'))
-        .toStdString();
-}
-
 bool financeOwner(const Caller &caller) { return caller.user.value("role", std::string()) == "owner"; }
 
 bool financeManager(const Caller &caller) {

@@ -22,7 +22,6 @@ constexpr int marketPageSize = 15;
 // A category's items come ten to a page, so that the larger categories have a second page.
 constexpr int categoryPageSize = 10;
 constexpr int tailorPageSize = 10;
-constexpr qint64 demoBusinessId = 3;
 constexpr int tailorItemsPageSize = 7;
 constexpr qint64 tailorWithoutItemsRoute = 45;
 constexpr qint64 branchesTailor = 33; // a workshop with every kind of branch
@@ -280,16 +279,6 @@ Json tailorsFor(const DemoState &state, const QString &gender) {
 
 bool isOwner(const Caller &caller) { return caller.user.value("role", std::string()) == "owner"; }
 
-qint64 businessOf(const Caller &caller) {
-    const Json &id = caller.user.value("business_id", Json());
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
-QString partText(const Request &request, const char *name) {
-    const Part *part = request.part(QString::fromLatin1(name));
-    return part && !part->isFile() ? QString::fromUtf8(part->data).trimmed() : QString();
-}
-
 // The pictures of a publish or change, each stored under its own name.
 Json storedImages(const Request &request, qint64 itemId) {
     Json images = Json::array();
@@ -305,8 +294,8 @@ Json storedImages(const Request &request, qint64 itemId) {
 // The item fields of a multipart body; 422 when the title or the price is missing or wrong.
 std::optional<Response> applyItemFields(Json &item, const Request &request, bool creating) {
     Json errors = Json::object();
-    const QString title = partText(request, "title");
-    const QString price = partText(request, "price");
+    const QString title = partText(request, "title").trimmed();
+    const QString price = partText(request, "price").trimmed();
     if (creating || request.part(QStringLiteral("title"))) {
         if (title.isEmpty())
             errors["title"] = Json::array({"Magaca waa qasab."});
@@ -323,10 +312,10 @@ std::optional<Response> applyItemFields(Json &item, const Request &request, bool
     }
     for (const char *key : {"description", "whatsapp_number"})
         if (request.part(QString::fromLatin1(key)))
-            item[key] = partText(request, key).toStdString();
+            item[key] = partText(request, key).trimmed().toStdString();
     if (request.part(QStringLiteral("category_id"))) {
         bool ok = false;
-        const int category = partText(request, "category_id").toInt(&ok);
+        const int category = partText(request, "category_id").trimmed().toInt(&ok);
         if (!ok || category < 1 || category > 6)
             errors["category_id"] = Json::array({"Qaybta lama helin."});
         else

@@ -16,11 +16,6 @@ namespace fake {
 
 namespace {
 
-QString partText(const Request &request, const char *name) {
-    const Part *part = request.part(QString::fromLatin1(name));
-    return part && !part->isFile() ? QString::fromUtf8(part->data) : QString();
-}
-
 Json optionalPartText(const Request &request, const char *name) {
     const Part *part = request.part(QString::fromLatin1(name));
     if (!part || part->isFile() || part->data.isEmpty())

@@ -21,7 +21,6 @@ namespace {
 constexpr int ordersPerPage = 15;
 constexpr int debtorsPerPage = 10;
 constexpr int upcomingPerPage = 3;
-constexpr qint64 demoBusinessId = 3;
 
 const char *const statuses[] = {"Diyaar u ah Jarjarid", "Gacanta lagu hayaa", "Diyaar u ah Qaadasho",
                                 "Dhamaaday", "La Joojiyay"};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace fake {
 
@@ -20,6 +21,20 @@ qint64 positiveItem(const Request &request, const QString &name, qint64 fallback
 QString textOf(const Json &body, const char *key) {
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString partText(const Request &request, const char *name) {
+    const Part *part = request.part(QString::fromLatin1(name));
+    return part && !part->isFile() ? QString::fromUtf8(part->data) : QString();
+}
+
+std::string centsText(qint64 cents) {
+    const qint64 whole = std::llabs(cents);
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'))
+        .toStdString();
 }
 
 Response notFound() { return Response::json(404, Json{{"message", "Not found"}}); }
@@ -116,12 +131,8 @@ Json pagedReply(const Json &rows, const Request &request, int perPage) {
         const QString origin = host.isEmpty() ? QString() : QStringLiteral("http://") + host;
         next = (origin + request.fullPath + QStringLiteral("?page=%1").arg(page + 1)).toStdString();
     }
-    return Json{{"data", data},
-                {"current_page", page},
-                {"last_page", lastPage},
-                {"per_page", size},
-                {"total", total},
-                {"next_page_url", next}};
+    return Json{{"data", data},     {"current_page", page}, {"last_page", lastPage},
+                {"per_page", size}, {"total", total},       {"next_page_url", next}};
 }
 
 std::string staffName(const Json &member) {

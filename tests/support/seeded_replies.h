@@ -9,8 +9,15 @@
 // Replies and readers shared by the seeded demo's route files.
 namespace fake {
 
+// The demo workshop's business id.
+inline constexpr qint64 demoBusinessId = 3;
+
 // The text under `key` of a JSON body, empty when missing or not a text.
 QString textOf(const Json &body, const char *key);
+// The text of the form part `name` as sent, empty when missing or a file.
+QString partText(const Request &request, const char *name);
+// An amount of cents as the service writes it: "12.30", "-0.05".
+std::string centsText(qint64 cents);
 
 Response notFound();        // 404 {"message":"Not found"}
 Response unauthenticated(); // 401 {"message":"Unauthenticated."}

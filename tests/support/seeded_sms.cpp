@@ -37,11 +37,6 @@ Response smsRefusal(const std::string &field, const std::string &message) {
     return Response::json(422, Json{{"message", message}, {"errors", Json{{field, Json::array({message})}}}});
 }
 
-qint64 businessOf(const Caller &caller) {
-    const Json &id = caller.user.value("business_id", Json());
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
 // The balance of the caller's business as its users' records carry it.
 qint64 smsBalanceOf(const DemoState &state, qint64 businessId) {
     for (const Json &user : state.users)

@@ -239,11 +239,6 @@ Response applyProduction(DemoState &state, const Json &body, const Json &user) {
                                     {"wallet_credit", workflowMoney(credit)}});
 }
 
-QString partText(const Request &request, const char *name) {
-    const Part *part = request.part(QString::fromLatin1(name));
-    return part && !part->isFile() ? QString::fromUtf8(part->data) : QString();
-}
-
 double partNumber(const Request &request, const char *name) { return partText(request, name).toDouble(); }
 
 Response applyOrder(DemoState &state, const Request &request) {

@@ -19,11 +19,11 @@ using fake::SeededService;
 
 namespace {
 
-struct CatalogueFrame {
+struct ReportCatalogueFrame {
     testing::AppFixture fx;
     QPointer<ReportsMainScreen> page;
 
-    explicit CatalogueFrame(QSize size = {1280, 720}) : fx(size) {
+    explicit ReportCatalogueFrame(QSize size = {1280, 720}) : fx(size) {
         if (!fx.show() || !fx.signIn(SeededService::ownerPhone()))
             qFatal("cannot sign in");
         fx.navigator->push(new QWidget);
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, query);
         QFETCH(QStringList, routes);
-        CatalogueFrame frame;
+        ReportCatalogueFrame frame;
         frame.fx.theme->setLanguage(language);
         frame.fx.settle();
         QTest::keyClicks(frame.page->searchField(), query);
@@ -102,7 +102,7 @@ private slots:
 
     // A group and a search that find nothing: "Dhammaan" still finds nothing until the search goes.
     void groupsAndEmptyState() {
-        CatalogueFrame frame;
+        ReportCatalogueFrame frame;
         QCOMPARE(frame.page->chips().size(), 5);
         QVERIFY(frame.chip(QString())->isChecked());
         QTest::mouseClick(frame.chip("Bakhaarka"), Qt::LeftButton);
@@ -128,7 +128,7 @@ private slots:
     // The chosen chip is the one filled (the others are outlined), and a group's few tiles stand right
     // under the panel instead of floating in the space left below them.
     void chosenChipAndFewTiles() {
-        CatalogueFrame frame;
+        ReportCatalogueFrame frame;
         auto *panel = frame.page->findChild<CollectionPanel *>();
         QVERIFY(panel);
         const int panelHeight = panel->height(); // every tile shown: nothing left over
@@ -178,7 +178,7 @@ private slots:
     void gridFollowsTheWidth() {
         QFETCH(int, windowWidth);
         QFETCH(int, columns);
-        CatalogueFrame frame;
+        ReportCatalogueFrame frame;
         frame.fx.window->resize(windowWidth, 720);
         frame.fx.settle(8);
         QCOMPARE(frame.page->columns(), ReportsMainScreen::columnsFor(frame.page->gridWidth()));
@@ -200,7 +200,7 @@ private slots:
     }
     void tilesOpenTheirPages() {
         QFETCH(int, index);
-        CatalogueFrame frame;
+        ReportCatalogueFrame frame;
         QWidget *tile = frame.page->tiles().at(index);
         QCOMPARE(tile->objectName(), "report-" + allRoutes.at(index));
         QTest::mouseClick(tile, Qt::LeftButton);
