@@ -10,9 +10,11 @@ cd "$(dirname "$0")/.."
 jobs=${QUORVANE_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
-# The application in batches of 24 files: a build from nothing compiles a fifth less than in batches of 12.
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON -DQUORVANE_UNITY_BATCH=24 \
-  -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON -- --target all include_check
+# The application in batches of 24 files and the tests in batches of 12: a build from nothing compiles a
+# fifth less than in batches of 12 and 6.
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON \
+  -DQUORVANE_UNITY_BATCH=24 -DQUORVANE_TEST_UNITY_BATCH=12 -DQUORVANE_INCLUDE_CHECK=ON -DQUORVANE_BUILD_BENCH=ON \
+  -- --target all include_check
 
 (
   export QT_QPA_PLATFORM=offscreen
