@@ -331,6 +331,40 @@ private slots:
         QCOMPARE(format::money(Money::fromCents(cents)), QStringLiteral("$") + text);
     }
 
+    // A figure is shown as the service sent it, unless it is a number past the largest amount (or none
+    // at all), which shows 0.
+    void figuresShowAsSent_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole number") << QByteArray("4") << "4";
+        QTest::newRow("decimal number") << QByteArray("4.5") << "4.5";
+        QTest::newRow("negative number") << QByteArray("-12") << "-12";
+        QTest::newRow("number past the largest") << QByteArray("1000000000000001") << "0";
+        QTest::newRow("text") << QByteArray("\"4.5\"") << "4.5";
+        QTest::newRow("text, leading zeros") << QByteArray("\"004.50\"") << "004.50";
+        QTest::newRow("text, point last") << QByteArray("\"3.\"") << "3.";
+        QTest::newRow("text, point first") << QByteArray("\".5\"") << ".5";
+        QTest::newRow("text, spaces kept") << QByteArray("\" 7 \"") << " 7 ";
+        QTest::newRow("text, the largest") << QByteArray("\"1000000000000000\"") << "1000000000000000";
+        QTest::newRow("text past the largest") << QByteArray("\"1000000000000000.5\"") << "0";
+        QTest::newRow("text, many digits") << QByteArray("\"0000000000000000000000000000000000012\"")
+                                           << "0000000000000000000000000000000000012";
+        QTest::newRow("text, exponent past the largest") << QByteArray("\"2e15\"") << "0";
+        QTest::newRow("text, signed") << QByteArray("\"-7.50\"") << "-7.50";
+        QTest::newRow("text, signed past the largest") << QByteArray("\"-1000000000000000.5\"") << "0";
+        QTest::newRow("text not a number") << QByteArray("\"1.2.3\"") << "1.2.3";
+        QTest::newRow("text, a point alone") << QByteArray("\".\"") << ".";
+        QTest::newRow("text, infinity") << QByteArray("\"Infinity\"") << "0";
+        QTest::newRow("empty text") << QByteArray("\"\"") << "";
+        QTest::newRow("missing") << QByteArray("null") << "0";
+        QTest::newRow("true") << QByteArray("true") << "true";
+    }
+    void figuresShowAsSent() {
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, shown);
+        QCOMPARE(format::figure(*json::parse(sent)), shown);
+    }
+
     // Plain numbers (balances, quantities, typed amounts shown back) are never written with an
     // exponent.
     void plainNumbersHaveNoExponent_data() {

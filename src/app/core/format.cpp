@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace format {
 
@@ -43,7 +45,11 @@ QString figure(const Json &value) {
         const double number = value.get<double>();
         if (!std::isfinite(number) || std::fabs(number) > maxAmount)
             return QStringLiteral("0");
+        return json::text(value); // its JSON text, which reads back as the same number
     }
+    if (const std::optional<double> plain =
+            value.is_string() ? json::plainDecimal(value.get_ref<const std::string &>()) : std::nullopt)
+        return std::fabs(*plain) > maxAmount ? QStringLiteral("0") : json::text(value);
     if (const auto text = json::optText(value)) {
         // A numeric text ("NaN", "Infinity", "1e400" included) is a number like any other.
         static const QRegularExpression numeric(

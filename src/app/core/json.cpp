@@ -61,9 +61,8 @@ private:
     int depth_ = 0;
 };
 
-// The number of a plain decimal text ("12", "-7.50": digits, with a fraction after a point), read
-// without building a QString; nullopt for every other form (spaces, a sign of +, an exponent, ...),
-// which optNumber reads the general way. Both readings round to the nearest double alike.
+} // namespace
+
 std::optional<double> plainDecimal(const std::string &text) {
     const char *const begin = text.data();
     const char *const end = begin + text.size();
@@ -89,8 +88,6 @@ std::optional<double> plainDecimal(const std::string &text) {
         return std::nullopt;
     return number;
 }
-
-} // namespace
 
 std::optional<Json> parse(const QByteArray &text, qint64 valueLimit) {
     // nlohmann's reader takes a NUL byte for the end of the text: `{"id":1}\0<html>` would read as
@@ -134,6 +131,9 @@ std::optional<QString> optText(const Json &value) {
         return toQString(value.get_ref<const std::string &>());
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.is_number_integer()) // the same digits as its JSON text
+        return value.is_number_unsigned() ? QString::number(value.get<quint64>())
+                                          : QString::number(value.get<qint64>());
     if (value.is_number())
         return toQString(value.dump());
     return std::nullopt;
@@ -197,16 +197,10 @@ std::optional<bool> optBoolean(const Json &value) {
 
 bool boolean(const Json &value, bool fallback) { return optBoolean(value).value_or(fallback); }
 
-Json takeList(Json &map, std::string_view key) {
-    if (!map.is_object())
-        return Json::array();
-    const auto found = map.find(key);
-    if (found == map.end() || !found->is_array())
-        return Json::array();
-    return std::exchange(*found, Json());
+const Json &list(const Json &value) {
+    static const Json empty = Json::array();
+    return value.is_array() ? value : empty;
 }
-
-Json list(const Json &value) { return value.is_array() ? value : Json::array(); }
 
 Json object(const Json &value) { return value.is_object() ? value : Json::object(); }
 
@@ -229,4 +223,3 @@ const Json &OptionalJson::value() const {
         throw std::bad_optional_access();
     return *value_;
 }
-

@@ -8,6 +8,7 @@
 #include "core/reply_shape_error.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Lenient readers. The service's values are loosely typed: numbers arrive as text, keys go
@@ -44,6 +45,10 @@ QString text(const Json &value); // empty when optText gives nothing
 // Any value as it is shown: a text as it is, null as empty, anything else as its JSON text.
 QString shownText(const Json &value);
 
+// The number of a plain decimal text ("12", "-7.50": digits, with a fraction after a point), read
+// without building a QString; nullopt for every other form (spaces, a sign of +, an exponent, ...),
+// which optNumber reads the general way. Both readings round to the nearest double alike.
+std::optional<double> plainDecimal(const std::string &text);
 // Numbers from numbers or numeric text ("12", " 12.5 "); nullopt otherwise.
 std::optional<double> optNumber(const Json &value);
 double number(const Json &value, double fallback = 0);
@@ -54,12 +59,10 @@ qint64 integer(const Json &value, qint64 fallback = 0);
 std::optional<bool> optBoolean(const Json &value);
 bool boolean(const Json &value, bool fallback = false);
 
-// The value when it is an array / object, else an empty one.
-Json list(const Json &value);
-// The list under `key`, moved out of `map` (a null stays in its place); an empty list when `map`
-// holds no list there. Reads a large reply's rows without copying them.
-Json takeList(Json &map, std::string_view key);
-Json object(const Json &value);
+// The value when it is an array, else an empty one; not a copy, so it lives as long as `value`.
+const Json &list(const Json &value);
+const Json &list(Json &&value) = delete; // would outlive the temporary it points into
+Json object(const Json &value);          // the value when it is an object, else an empty one
 QStringList textList(const Json &value);
 
 // Key-based forms for reading records: json::text(map, "name").

@@ -52,8 +52,6 @@ void Hold::release() {
         post(std::move(entry));
 }
 
-bool isHeld() { return state().holds > 0; }
-
 void runWhenLanded(QObject *context, std::function<void()> work) {
     State &s = state();
     if (s.holds > 0)

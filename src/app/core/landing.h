@@ -27,8 +27,6 @@ private:
     bool taken_ = false;
 };
 
-// Whether a landing page holds work now.
-bool isHeld();
 // Runs `work` from the event loop once no landing page holds (never inside the caller). Work whose
 // `context` is destroyed first does not run.
 void runWhenLanded(QObject *context, std::function<void()> work);

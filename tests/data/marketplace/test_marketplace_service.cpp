@@ -1,6 +1,7 @@
 // The marketplace's records and its service, over real HTTP: the request of every operation at the
 // scripted fake (paths, queries, bodies, multipart parts), the replies of the wrong shape, the lenient
 // reading of items and tailors, and the seeded demo's market, reviews and shop items.
+#include "core/json.h"
 #include "core/reply_shape_error.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_service.h"
@@ -205,6 +206,40 @@ private slots:
         QCOMPARE(body["rating"].get<int>(), 4);
         QCOMPARE(QString::fromStdString(body["comment"].get<std::string>()), comment);
         QCOMPARE(body.size(), std::size_t(2));
+    }
+
+    // An id keeps the text it was sent as (a number its JSON digits) and reads as a whole number only
+    // when that text is one, however long or padded.
+    void idsReadAsSent_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<std::optional<qint64>>("integer");
+        using Whole = std::optional<qint64>;
+        QTest::newRow("number") << QByteArray("7") << "n:7" << Whole(7);
+        QTest::newRow("negative number") << QByteArray("-7") << "n:-7" << Whole(-7);
+        QTest::newRow("largest unsigned")
+            << QByteArray("18446744073709551615") << "n:18446744073709551615" << Whole();
+        QTest::newRow("largest whole")
+            << QByteArray("9223372036854775807") << "n:9223372036854775807" << Whole(9223372036854775807LL);
+        QTest::newRow("decimal") << QByteArray("7.5") << "n:7.5" << Whole();
+        QTest::newRow("text of digits") << QByteArray("\"0042\"") << "t:0042" << Whole(42);
+        QTest::newRow("eighteen digits")
+            << QByteArray("\"999999999999999999\"") << "t:999999999999999999" << Whole(999999999999999999LL);
+        QTest::newRow("nineteen digits, too large")
+            << QByteArray("\"9999999999999999999\"") << "t:9999999999999999999" << Whole();
+        QTest::newRow("padded text") << QByteArray("\" 12 \"") << "t: 12 " << Whole(12);
+        QTest::newRow("signed text") << QByteArray("\"+12\"") << "t:+12" << Whole(12);
+        QTest::newRow("text") << QByteArray("\"a1\"") << "t:a1" << Whole();
+        QTest::newRow("empty text") << QByteArray("\"\"") << "t:" << Whole();
+        QTest::newRow("missing") << QByteArray("null") << "none" << Whole();
+    }
+    void idsReadAsSent() {
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, identity);
+        QFETCH(std::optional<qint64>, integer);
+        const MarketId id = MarketId::fromJson(*json::parse(sent));
+        QCOMPARE(id.identity(), identity);
+        QCOMPARE(id.integer(), integer);
     }
 
     // Ids keep their kind, prices read as decimal amounts, designs are true or 1, pictures follow the

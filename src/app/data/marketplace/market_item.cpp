@@ -6,6 +6,7 @@
 #include "core/json.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -38,7 +39,7 @@ MarketId MarketId::fromJson(const Json &value) {
         id.text = json::toQString(value.get_ref<const std::string &>());
     } else {
         id.kind = value.is_number() ? Kind::Number : Kind::Other;
-        id.text = json::dumpText(value);
+        id.text = value.is_number_integer() ? json::text(value) : json::dumpText(value);
     }
     return id;
 }
@@ -74,6 +75,10 @@ QString MarketId::identity() const {
 std::optional<qint64> MarketId::integer() const {
     if (kind != Kind::Number && kind != Kind::Text)
         return std::nullopt;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (!text.isEmpty() && text.size() <= 18 && std::all_of(text.begin(), text.end(), digit))
+        return std::accumulate(text.begin(), text.end(), qint64(0), // most ids: a few digits, read at once
+                               [](qint64 n, QChar c) { return n * 10 + (c.unicode() - u'0'); });
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
@@ -116,8 +121,8 @@ MarketItem MarketItem::fromJson(const Json &map) {
 }
 
 bool MarketItem::operator==(const MarketItem &other) const {
-    const bool sameMap = map.has_value() == other.map.has_value() &&
-                         (!map || &*map == &*other.map || *map == *other.map);
+    const bool sameMap =
+        map.has_value() == other.map.has_value() && (!map || &*map == &*other.map || *map == *other.map);
     return id == other.id && title == other.title && name == other.name && price == other.price &&
            description == other.description && images == other.images && isTemplate == other.isTemplate &&
            categoryId == other.categoryId && whatsappNumber == other.whatsappNumber &&

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/json.h"
+#include "core/json_reply.h"
 
 namespace {
 
@@ -73,9 +74,11 @@ QCoro::Task<Page<TopTailor>> MarketplaceService::getTopTailors(RequestSession se
     query.append({QStringLiteral("page"), QString::number(page)});
     if (!gender.isEmpty() && gender != u"all")
         query.append({QStringLiteral("gender"), gender});
-    const Json reply = co_await service::get(QStringLiteral("/market/top-tailors"), std::move(session.token),
-                                             std::move(query), std::move(session.cancellation));
-    co_return pageOf<TopTailor>(reply, page);
+    Json reply = co_await service::get(QStringLiteral("/market/top-tailors"), std::move(session.token),
+                                       std::move(query), std::move(session.cancellation));
+    Page<TopTailor> read = pageOf<TopTailor>(reply, page);
+    json::releaseInBackground(std::move(reply));
+    co_return read;
 }
 
 QCoro::Task<Page<MarketItem>> MarketplaceService::getItems(RequestSession session, int page,

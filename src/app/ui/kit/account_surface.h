@@ -43,7 +43,6 @@ public:
     // The height the on-screen keyboard covers at the bottom of the window; the footer shows only at 0.
     // Follows the input method by itself; tests may set it.
     void setBottomInset(int inset);
-    int bottomInset() const { return bottomInset_; }
 
 private:
     void refresh();

@@ -19,7 +19,6 @@ public:
     void setSubtitle(QWidget *subtitle);
     // Adds a widget to the body; the tile takes it over.
     void addBodyWidget(QWidget *widget);
-    bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     QToolButton *headButton() const { return head_; }
     QLabel *titleLabel() const { return title_; }

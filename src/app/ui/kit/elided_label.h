@@ -18,7 +18,6 @@ public:
 
     explicit ElidedLabel(QWidget *parent = nullptr);
     void setFullText(const QString &text);
-    QString fullText() const { return full_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

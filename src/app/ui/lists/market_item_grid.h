@@ -55,8 +55,8 @@ int marketGridRowHeight(double textScale);
 // through appText). A design (a template, or a price that reads as 0) shows "Nashqad" and an arrow
 // to its page in place of a price and a cart button.
 struct MarketCardView {
-    QString title;      // "Magac La'aan" when the item has none
-    QString sellerLine; // "Template" for a design, else the seller's name, else "Xarqaanle"
+    QString title;            // "Magac La'aan" when the item has none
+    QString sellerLine;       // "Template" for a design, else the seller's name, else "Xarqaanle"
     bool sellerNamed = false; // `sellerLine` is the seller's own name: shown as sent
     bool design = false;
     QString priceText; // "$" and the price as received; empty for a design
@@ -132,11 +132,8 @@ public:
     std::pair<int, Part> hit(const QPoint &point) const;
     // The cards the last paint drew.
     int paintedCards() const { return paintedCards_; }
-    bool pictureFailed(const QString &url) const { return failed_.contains(url); }
     // The hearts of the cards; none without them.
     MarketFavoriteHearts *hearts() const { return hearts_; }
-    // The card whose heart is under the pointer, or -1.
-    int hoveredHeart() const { return hoveredHeart_; }
 
 signals:
     void openRequested(int index);
@@ -159,7 +156,8 @@ private:
     void paintCard(QPainter &painter, int index, const QRect &card);
     // The card's shadow, surface and picture ground at `size`, drawn once (groundMargin around it).
     const QPixmap &cardGround(const QSize &size);
-    void paintPicture(QPainter &painter, const QRect &area, int cardHeight, const std::optional<QString> &url);
+    void paintPicture(QPainter &painter, const QRect &area, int cardHeight,
+                      const std::optional<QString> &url);
     void requestPicture(const QString &url, int side);
     // The cards' fonts and their metrics, made once (again when the text scale changes).
     struct Fonts {

@@ -55,7 +55,6 @@ public:
     // in half the text's width stand at the end of the title's row. Set before the first rows are
     // measured.
     void setCompact(bool compact);
-    bool isCompact() const { return compact_; }
     // Within the rectangle of the row of `index`: the card's box and its menu button.
     QRect cardRect(const QRect &rowRect, const QModelIndex &index) const;
     QRect menuRect(const QRect &rowRect, const QModelIndex &index) const;
