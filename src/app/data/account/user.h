@@ -54,6 +54,8 @@ struct SessionUser {
 
     // The owner is the role "owner".
     bool isOwner() const { return role == Role::Owner; }
+    // The workshop's managers: the owner and the branch managers.
+    bool isManager() const { return role == Role::Owner || role == Role::BranchManager; }
     bool isCustomer() const { return role == Role::GlobalCustomer; }
     bool isProductionWorker() const { return ::isProductionWorker(role); }
     // The branch a request is made for: the chosen one for the owner, the user's own for every other

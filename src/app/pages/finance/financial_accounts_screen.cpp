@@ -179,8 +179,7 @@ QString FinancialAccountsScreen::branchText(const FinancialAccount &account) con
 
 void FinancialAccountsScreen::redraw() {
     const ColorScheme &c = kit::colors(this);
-    const AuthProvider *auth = auth_;
-    const bool owner = auth && auth->role() == Role::Owner;
+    const bool owner = signedInUser(auth_).isOwner();
     kit::styleLabel(heading_, c.onSurface, kit::fontOfSize(17, 700),
                     appText(this, QStringLiteral("Maamul koontooyinkaaga")));
     transfer_->setText(appText(this, QStringLiteral("Wareeji lacag")));

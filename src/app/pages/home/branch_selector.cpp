@@ -99,7 +99,7 @@ void BranchSelector::showEvent(QShowEvent *event) {
 }
 
 void BranchSelector::refresh() {
-    const bool shown = auth_ && auth_->role() == Role::Owner && !auth_->branches().isEmpty();
+    const bool shown = signedInUser(auth_).isOwner() && !auth_->branches().isEmpty();
     if (shown != shown_) {
         shown_ = shown;
         setFixedHeight(shown ? heightFor(1.0) : 0);

@@ -202,8 +202,9 @@ BusinessActions::BusinessActions(QWidget *parent) : QWidget(parent) {
 }
 
 void BusinessActions::refresh() {
-    const Role role = auth_ ? auth_->role() : Role::None;
-    const bool worker = isProductionWorker(role);
+    const SessionUser user = signedInUser(auth_);
+    const Role role = user.role;
+    const bool worker = user.isProductionWorker();
     const ColorScheme &c = kit::colors(this);
 
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge),

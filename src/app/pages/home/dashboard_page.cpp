@@ -286,7 +286,7 @@ const DashboardData &DashboardPage::shownData() const {
     return *figures_->dashboardData();
 }
 
-bool DashboardPage::isProductionWorker() const { return auth_ && ::isProductionWorker(auth_->role()); }
+bool DashboardPage::isProductionWorker() const { return signedInUser(auth_).isProductionWorker(); }
 
 QString DashboardPage::displayName() const {
     const SessionUser user = signedInUser(auth_);
@@ -305,7 +305,7 @@ int DashboardPage::headerHeight() const {
             .boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, appText(this, taglineText))
             .height();
     int height = 96 + welcomeHeight + taglineHeight;
-    if (auth_ && auth_->role() == Role::Owner && !auth_->branches().isEmpty())
+    if (signedInUser(auth_).isOwner() && !auth_->branches().isEmpty())
         height += BranchSelector::heightFor(kit::textScale());
     return height;
 }

@@ -386,7 +386,7 @@ MainDrawer::MainDrawer(bool embedded, QWidget *parent) : QWidget(parent), embedd
     refresh();
 }
 
-Role MainDrawer::role() const { return auth_ ? auth_->role() : Role::None; }
+Role MainDrawer::role() const { return signedInUser(auth_).role; }
 
 void MainDrawer::refresh() {
     refreshHeader();

@@ -190,9 +190,7 @@ OrderDetailScreen::OrderDetailScreen(OrderGroup order, QWidget *parent)
 }
 
 bool OrderDetailScreen::isManager() const {
-    AuthProvider *session = auth_;
-    const QString role = session ? session->roleText() : QString();
-    return role == u"owner" || role == u"branch_manager";
+    return signedInUser(auth_).isManager();
 }
 
 QStringList OrderDetailScreen::statusEntries(const QString &current) {

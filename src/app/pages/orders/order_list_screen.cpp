@@ -167,8 +167,7 @@ OrderListScreen::OrderListScreen(QWidget *parent) : QWidget(parent) {
 }
 
 bool OrderListScreen::isProductionWorker() const {
-    const AuthProvider *auth = auth_;
-    return auth && ::isProductionWorker(auth->role());
+    return signedInUser(auth_).isProductionWorker();
 }
 
 void OrderListScreen::resizeEvent(QResizeEvent *event) {

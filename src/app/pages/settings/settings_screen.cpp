@@ -51,8 +51,7 @@ std::function<QWidget *()> opener(Key key, QString title) {
 
 QString roleOf(const QWidget *page) {
     Registry *registry = Registry::of(page);
-    AuthProvider *auth = registry ? registry->read<AuthProvider>() : nullptr;
-    return auth ? auth->roleText() : QString();
+    return signedInUser(registry ? registry->read<AuthProvider>() : nullptr).roleText;
 }
 
 QPushButton *settingsRow(const QIcon &icon, const QString &title, QWidget *parent, bool chevron = false) {
@@ -339,7 +338,7 @@ void SettingsScreen::rebuild() {
     Registry *registry = Registry::of(this);
     const ThemeProvider *theme = registry ? registry->read<ThemeProvider>() : nullptr;
     const QString language = theme ? theme->language() : QStringLiteral("so");
-    const bool owner = roleOf(this) == QLatin1String("owner");
+    const bool owner = roleFromText(roleOf(this)) == Role::Owner;
 
     bar_->setParams({.title = appText(this, pick(QStringLiteral("Dejinta"), QStringLiteral("Settings")))});
     headline_->setText(appText(this, pick(QStringLiteral("Ganacsigaaga hal meel ka maamul"),
