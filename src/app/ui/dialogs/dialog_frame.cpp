@@ -22,6 +22,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("dialogTitle"));
     title_->setWordWrap(true);
+    title_->setAlignment(params_.titleAlignment);
     if (params_.titleIcon.isNull()) {
         layout->addWidget(title_);
     } else {
@@ -45,7 +46,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     error_ = kit::wrappedLabel(this, "formError");
     layout->addWidget(error_);
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = buttons_ = new QHBoxLayout;
     buttons->addStretch(1);
     cancel_ =
         kit::textButton(QString(), {}, this, params_.critical ? &ColorScheme::error : &ColorScheme::primary);
@@ -89,11 +90,14 @@ QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *fra
     }
     DialogSettings settings;
     settings.name = frame->params_.routeName;
-    settings.barrierDismissible = frame->params_.dismissible;
+    settings.barrierDismissible = frame->params_.dismissible && frame->params_.closable;
     settings.barrierLabel = appText(from, frame->params_.title);
     settings.maxWidth = frame->params_.width;
+    if (frame->params_.scrim.isValid())
+        settings.barrierColor = frame->params_.scrim;
     const QPointer<DialogFrame> shown(frame);
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isBusy(); });
+    const bool closable = frame->params_.closable;
+    settings.mayPop = PopGuard([shown, closable] { return !shown || (closable && !shown->isBusy()); });
     const Navigator::Result result = co_await navigator->showDialog(frame, settings);
     co_return result;
 }
@@ -148,8 +152,8 @@ void DialogFrame::setErrorText(const QString &text) {
 
 void DialogFrame::refresh() {
     const ColorScheme &c = kit::colors(this);
-    const QColor titleInk = params_.critical ? c.error : c.onSurface;
-    kit::styleLabel(title_, titleInk, kit::fontOfSize(20, 700));
+    const QColor titleInk = params_.critical ? c.error : params_.titleInk ? params_.titleInk(c) : c.onSurface;
+    kit::styleLabel(title_, titleInk, kit::fontOfSize(params_.titlePixels, 700));
     if (titleIcon_)
         titleIcon_->setPixmap(kit::tinted(params_.titleIcon, 26, titleInk, devicePixelRatioF()));
     title_->setText(appText(this, params_.title));
@@ -160,7 +164,7 @@ void DialogFrame::refresh() {
     kit::showFormError(error_, error, kit::fontOfSize(13), this);
 
     cancel_->setText(appText(this, params_.cancelLabel));
-    cancel_->setVisible(!busy_);
+    cancel_->setVisible(!busy_ && !params_.cancelLabel.isEmpty());
     spinner_->setVisible(busy_);
     default_->setVisible(!busy_ && defaultShown_);
     default_->setEnabled(!busy_ && defaultShown_ && defaultEnabled_);

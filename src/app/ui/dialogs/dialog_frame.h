@@ -3,6 +3,7 @@
 #include "ui/forms/form_host.h"
 #include "ui/navigation/navigator.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include <functional>
 
 class AppLoading;
+struct ColorScheme;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -28,14 +31,21 @@ class DialogFrame : public QWidget, public FormHost {
 public:
     struct Params {
         QString title{};                                 // source text; shown through appText
-        QString cancelLabel = QStringLiteral("Ka Noqo"); // source text
+        QString cancelLabel = QStringLiteral("Ka Noqo"); // source text; empty: no cancel button
         bool dismissible = true;                         // a click on the scrim closes the idle dialog
-        QString routeName{};                             // the route's name in the navigator
+        // false: neither back, Esc nor the scrim closes it, only its own buttons do.
+        bool closable = true;
+        QString routeName{}; // the route's name in the navigator
         int width = 460;
         bool destructive = false; // the default button in the error colour (an action hard to undo)
         // An error report: the title, its icon and the cancel button in the error colour.
         bool critical = false;
         QIcon titleIcon{}; // shown before the title, in the title's colour
+        // The title's colour (none: the scheme's text colour), size and alignment.
+        std::function<QColor(const ColorScheme &)> titleInk{};
+        int titlePixels = 20;
+        Qt::Alignment titleAlignment = Qt::AlignLeft;
+        QColor scrim{}; // the scrim's colour; none: the navigator's usual one
     };
 
     explicit DialogFrame(Params params, QWidget *parent = nullptr);
@@ -55,6 +65,8 @@ public:
     QLabel *errorLabel() const { return error_; }
     QPushButton *defaultButton() const { return default_; }
     QPushButton *cancelButton() const { return cancel_; }
+    // The row of the cancel and the default button, for a further button of the dialog's own.
+    QHBoxLayout *buttonRow() const { return buttons_; }
     AppLoading *spinner() const { return spinner_; }
     bool isBusy() const { return busy_; }
     // false: the dialog offers no default button (only cancel), as when the user may not act.
@@ -91,6 +103,7 @@ private:
     QVBoxLayout *header_;
     QWidget *fieldsBox_;
     QLabel *error_;
+    QHBoxLayout *buttons_;
     QPushButton *cancel_;
     AppLoading *spinner_;
     QPushButton *default_;
