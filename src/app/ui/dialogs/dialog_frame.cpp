@@ -91,7 +91,8 @@ QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *fra
     DialogSettings settings;
     settings.name = frame->params_.routeName;
     settings.barrierDismissible = frame->params_.dismissible && frame->params_.closable;
-    settings.barrierLabel = appText(from, frame->params_.title);
+    settings.barrierLabel =
+        frame->params_.scrimLabel.isEmpty() ? appText(from, frame->params_.title) : frame->params_.scrimLabel;
     settings.maxWidth = frame->params_.width;
     if (frame->params_.scrim.isValid())
         settings.barrierColor = frame->params_.scrim;

@@ -45,7 +45,8 @@ public:
         std::function<QColor(const ColorScheme &)> titleInk{};
         int titlePixels = 20;
         Qt::Alignment titleAlignment = Qt::AlignLeft;
-        QColor scrim{}; // the scrim's colour; none: the navigator's usual one
+        QColor scrim{};       // the scrim's colour; none: the navigator's usual one
+        QString scrimLabel{}; // read by screen readers on the scrim; none: the title
     };
 
     explicit DialogFrame(Params params, QWidget *parent = nullptr);
@@ -57,6 +58,7 @@ public:
     void close(Navigator::Result result = std::nullopt);
 
     void setTitle(const QString &title);
+    void setScrimLabel(const QString &label) { params_.scrimLabel = label; }
     QString title() const { return params_.title; }
     // The column above the fields, for the dialog's own widgets (a heading, a summary).
     QVBoxLayout *header() const { return header_; }
