@@ -58,6 +58,7 @@ SheetFrame::SheetFrame(Params params, QWidget *parent) : QWidget(parent), params
         scroll_ = new QScrollArea(this);
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the first row, not the scroller
         body_->addStretch(1);
         scroll_->setWidget(column);
         scroll_->viewport()->setAutoFillBackground(false);
