@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+DialogFrame::DialogFrame(Params params, QWidget *parent) : FrameHost(parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("dialogFrame"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
@@ -55,7 +55,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     if (params_.destructive)
         Navigator::markSafeChoice(cancel_);
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (busy_)
+        if (isBusy())
             return;
         const QPointer<DialogFrame> self(this);
         emit cancelled();
@@ -72,22 +72,18 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     default_->setDefault(true); // Enter in a one-line field presses it (the dialog route's rule)
     default_->setMinimumHeight(40);
     connect(default_, &QPushButton::clicked, this, [this] {
-        if (!busy_ && defaultEnabled_ && onSubmit_)
+        if (!isBusy() && defaultEnabled_ && onSubmit_)
             onSubmit_();
     });
     buttons->addWidget(default_);
     layout->addLayout(buttons);
-    kit::bindTheme(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { drawFrame(); });
 }
 
 QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *frame) {
-    Navigator *navigator = qobject_cast<Navigator *>(from);
-    if (!navigator && from)
-        navigator = Navigator::of(from);
-    if (!navigator) {
-        delete frame;
+    Navigator *navigator = navigatorFor(from, frame);
+    if (!navigator)
         co_return std::nullopt;
-    }
     DialogSettings settings;
     settings.name = frame->params_.routeName;
     settings.barrierDismissible = frame->params_.dismissible && frame->params_.closable;
@@ -96,24 +92,14 @@ QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *fra
     settings.maxWidth = frame->params_.width;
     if (frame->params_.scrim.isValid())
         settings.barrierColor = frame->params_.scrim;
-    const QPointer<DialogFrame> shown(frame);
-    const bool closable = frame->params_.closable;
-    settings.mayPop = PopGuard([shown, closable] { return !shown || (closable && !shown->isBusy()); });
+    settings.mayPop = frame->idleGuard(frame->params_.closable);
     const Navigator::Result result = co_await navigator->showDialog(frame, settings);
     co_return result;
 }
 
-void DialogFrame::close(Navigator::Result result) {
-    if (busy_)
-        return;
-    Navigator *navigator = Navigator::of(this);
-    if (navigator && navigator->topPage() == this)
-        navigator->pop(std::move(result));
-}
-
 void DialogFrame::setTitle(const QString &title) {
     params_.title = title;
-    refresh();
+    drawFrame();
 }
 
 void DialogFrame::setFields(const QList<QWidget *> &fields) { placeFieldsInColumn(fieldsBox_, fields); }
@@ -125,33 +111,20 @@ void DialogFrame::setSubmit(const QString &label, std::function<void()> onSubmit
     default_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&"))); // no shortcut letter
 }
 
-void DialogFrame::setSaving(bool saving) {
-    if (busy_ == saving)
-        return;
-    busy_ = saving;
-    refresh();
-    emit busyChanged(busy_);
-}
-
 void DialogFrame::setDefaultShown(bool shown) {
     defaultShown_ = shown;
     default_->setDefault(shown);
-    refresh();
+    drawFrame();
 }
 
 void DialogFrame::setDefaultEnabled(bool enabled) {
     if (defaultEnabled_ == enabled)
         return;
     defaultEnabled_ = enabled;
-    refresh();
+    drawFrame();
 }
 
-void DialogFrame::setErrorText(const QString &text) {
-    errorText_ = text;
-    refresh();
-}
-
-void DialogFrame::refresh() {
+void DialogFrame::drawFrame() {
     const ColorScheme &c = kit::colors(this);
     const QColor titleInk = params_.critical ? c.error : params_.titleInk ? params_.titleInk(c) : c.onSurface;
     kit::styleLabel(title_, titleInk, kit::fontOfSize(params_.titlePixels, 700));
@@ -165,10 +138,10 @@ void DialogFrame::refresh() {
     kit::showFormError(error_, error, kit::fontOfSize(13), this);
 
     cancel_->setText(appText(this, params_.cancelLabel));
-    cancel_->setVisible(!busy_ && !params_.cancelLabel.isEmpty());
-    spinner_->setVisible(busy_);
-    default_->setVisible(!busy_ && defaultShown_);
-    default_->setEnabled(!busy_ && defaultShown_ && defaultEnabled_);
+    cancel_->setVisible(!isBusy() && !params_.cancelLabel.isEmpty());
+    spinner_->setVisible(isBusy());
+    default_->setVisible(!isBusy() && defaultShown_);
+    default_->setEnabled(!isBusy() && defaultShown_ && defaultEnabled_);
     // As high as the text button beside it; wide enough for its label when focused (the focus ring
     // takes no room from the text).
     kit::setStyleSheetOnce(

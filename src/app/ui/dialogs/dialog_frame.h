@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/frame_host.h"
 #include "ui/navigation/navigator.h"
 
 #include <QColor>
@@ -26,7 +26,7 @@ class QVBoxLayout;
 // nothing closes the dialog (back, Esc, the scrim). Shown on the navigator it blocks the whole window
 // (the drawer too); Enter in a one-line field presses the default button when it is enabled (a field
 // of several lines keeps Enter), Esc cancels, and the focus goes back to the opener when it closes.
-class DialogFrame : public QWidget, public FormHost {
+class DialogFrame : public FrameHost {
     Q_OBJECT
 public:
     struct Params {
@@ -55,7 +55,7 @@ public:
     // result it closed with; none without a navigator or when cancelled.
     static QCoro::Task<Navigator::Result> show(QWidget *from, DialogFrame *frame);
     // Closes the dialog with `result` while it is the top route (never while busy).
-    void close(Navigator::Result result = std::nullopt);
+    void close(Navigator::Result result = std::nullopt) { popWhenTop(std::move(result)); }
 
     void setTitle(const QString &title);
     void setScrimLabel(const QString &label) { params_.scrimLabel = label; }
@@ -70,36 +70,26 @@ public:
     // The row of the cancel and the default button, for a further button of the dialog's own.
     QHBoxLayout *buttonRow() const { return buttons_; }
     AppLoading *spinner() const { return spinner_; }
-    bool isBusy() const { return busy_; }
     // false: the dialog offers no default button (only cancel), as when the user may not act.
     void setDefaultShown(bool shown);
     // false: the default button shows but cannot be pressed (what it would confirm is not ready).
     void setDefaultEnabled(bool enabled);
 
     // The form's host.
-    QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
     void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return busy_; }
-    void setErrorText(const QString &text) override;
 
 signals:
     // The cancel button was pressed (the dialog closes without a result).
     void cancelled();
-    void busyChanged(bool busy);
 
 private:
-    void refresh();
+    void drawFrame() override;
 
     Params params_;
-    bool busy_ = false;
     bool defaultShown_ = true;
     bool defaultEnabled_ = true;
-    std::function<void()> onSubmit_;
     QString submitLabel_;
-    QString errorText_;
     QLabel *title_;
     QLabel *titleIcon_ = nullptr;
     QVBoxLayout *header_;
