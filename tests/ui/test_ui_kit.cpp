@@ -3,6 +3,7 @@
 // sections and the placeholders.
 #include "core/localization.h"
 #include "test_main.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/form_error.h"
 #include "ui/kit/star_rating.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -417,18 +419,19 @@ private slots:
         QCOMPARE(answer->value, std::optional<bool>(false));
     }
 
-    // A card's answer counts only while the card is the top route: given under a page pushed over it,
-    // the answer closes nothing; given again once the card is on top, it ends the question.
+    // A dialog's answer counts only while the dialog is the top route: given under a page pushed over
+    // it, the answer closes nothing; given again once the dialog is on top, it ends the question.
     void askAnswersOnlyFromTheTop() {
         KitFrame frame({600, 700});
         QVERIFY(frame.showAndLoad());
-        std::function<void(bool)> answer;
-        auto asked = awaitTask(AppDialog::ask(frame.navigator,
-                                              [&answer](std::function<void(bool)> given) {
-                                                  answer = std::move(given);
-                                                  return new QLabel(QStringLiteral("Ma hubtaa?"));
-                                              },
-                                              {.name = QStringLiteral("askedCard")}));
+        auto *dialog = new DialogFrame(
+            {.title = QStringLiteral("Ma hubtaa?"), .routeName = QStringLiteral("askedCard")});
+        const QPointer<DialogFrame> card(dialog);
+        const auto answer = [card](bool yes) {
+            if (card)
+                card->close(QVariant(yes));
+        };
+        auto asked = awaitTask(DialogFrame::show(frame.navigator, dialog));
         QTRY_COMPARE(frame.navigator->topRoute().name, QStringLiteral("askedCard"));
         frame.navigator->push(new QWidget);
         QTRY_COMPARE(frame.navigator->routeCount(), 3);
@@ -440,7 +443,7 @@ private slots:
         QTRY_COMPARE(frame.navigator->topRoute().name, QStringLiteral("askedCard"));
         answer(true);
         QTRY_VERIFY(asked->done);
-        QCOMPARE(asked->value, std::optional<bool>(true));
+        QCOMPARE(asked->value, std::optional<Navigator::Result>(QVariant(true)));
         QTRY_COMPARE(frame.navigator->routeCount(), 1);
     }
 

@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
@@ -51,53 +52,42 @@ QIcon profileCheckIcon() { return outlineIcon(R"(<path d="M5 12.5l4.5 4.5L19 7.5
 
 bool isPlaceholderName(const QString &text) { return text.startsWith(QStringLiteral("Quorvane")); }
 
-// A result or checking card: the badge, the title, the text and the optional button.
-QWidget *profileDialogCard(const QString &name, const QIcon &icon, const QString &title, int titlePixels,
+// A result or checking dialog: the badge (and a spinner while the check runs), the title, the text and
+// the optional button. While the check runs nothing closes it; neither closes from a click outside.
+DialogFrame *profileDialog(const QString &name, const QIcon &icon, const QString &title, int titlePixels,
                            const QString &text, const QString &buttonLabel, std::function<void()> onPressed,
                            bool busy) {
-    auto *card = kit::named(new QWidget, name);
-    card->setAccessibleName(title);
-    auto *layout = kit::column(card, 0, {24, 28, 24, 24});
-    auto *badge = new account::GradientBadge(card, 80);
+    auto *frame = new DialogFrame({.title = title,
+                                   .cancelLabel = {},
+                                   .dismissible = false,
+                                   .closable = !busy,
+                                   .routeName = name,
+                                   .width = 560,
+                                   .titleInk = [](const ColorScheme &c) { return c.primary; },
+                                   .titlePixels = titlePixels,
+                                   .titleAlignment = Qt::AlignCenter,
+                                   .scrim = QColor(0, 0, 0, 222)}); // 87 %
+    frame->setObjectName(name);
+    frame->setDefaultShown(false);
+    auto *top = static_cast<QVBoxLayout *>(frame->layout());
+    auto *badge = new account::GradientBadge(frame, 80);
     badge->setLook(icon, false);
-    layout->addWidget(badge, 0, Qt::AlignHCenter);
-    if (busy) {
-        layout->addSpacing(16);
-        auto *progress = kit::named(new AppLoading(28, card), "profileDialogProgress");
-        layout->addWidget(progress, 0, Qt::AlignHCenter);
-    }
-    layout->addSpacing(20);
-    auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
-    layout->addWidget(titleLabel);
-    layout->addSpacing(12);
-    auto *textLabel = kit::wrappedLabel(text, card, "dialogMessage", Qt::AlignCenter);
-    layout->addWidget(textLabel);
-    AppButton *button = nullptr;
+    top->insertWidget(0, badge, 0, Qt::AlignHCenter);
+    if (busy)
+        top->insertWidget(1, kit::named(new AppLoading(28, frame), "profileDialogProgress"), 0,
+                          Qt::AlignHCenter);
+    auto *textLabel = kit::wrappedLabel(text, frame, "dialogMessage", Qt::AlignCenter);
+    frame->header()->addWidget(textLabel);
     if (!buttonLabel.isEmpty()) {
-        layout->addSpacing(24);
-        button = kit::named(new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, card),
-                            "dialogButton");
+        auto *button = kit::named(
+            new AppButton({.label = buttonLabel, .onPressed = std::move(onPressed)}, frame), "dialogButton");
         button->setDefault(true);
-        layout->addWidget(button);
+        frame->header()->addWidget(button);
     }
-    kit::bindTheme(card, [card, titleLabel, textLabel, titlePixels] {
-        const ColorScheme &c = kit::colors(card);
-        QFont titleFont = kit::font(TextStyle::headlineSmall, 700);
-        titleFont.setPixelSize(titlePixels);
-        kit::styleLabel(titleLabel, c.primary, titleFont);
-        kit::styleLabel(textLabel, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    kit::bindTheme(textLabel, [textLabel] {
+        kit::styleLabel(textLabel, kit::colors(textLabel).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     });
-    return card;
-}
-
-DialogSettings profileDialogSettings(const QString &name, const QString &label, bool mayClose) {
-    DialogSettings settings{.name = name,
-                            .barrierDismissible = false,
-                            .barrierColor = QColor(0, 0, 0, 222), // 87 %
-                            .barrierLabel = label};
-    if (!mayClose)
-        settings.mayPop = [] { return false; };
-    return settings;
+    return frame;
 }
 
 } // namespace
@@ -247,15 +237,14 @@ QCoro::Task<> CompleteProfileScreen::submitProfile() {
     // The checking dialog: it cannot be dismissed, and back is refused while it shows.
     QPointer<QWidget> checking;
     if (navigator) {
-        QWidget *card = profileDialogCard(
+        DialogFrame *dialog = profileDialog(
             QString::fromLatin1(checkingDialogName), profileScannerIcon(),
             appText(this, QStringLiteral("Fadlan sug...")), 20,
             appText(this, QStringLiteral("Belvantor waxay si otomaatig ah u hubinaysaa sawirka boorkaaga si "
                                          "xaqiijin degdeg ah laguugu sameeyo.")),
             QString(), {}, true);
-        checking = card;
-        navigator->showDialog(card, profileDialogSettings(QString::fromLatin1(checkingDialogName),
-                                                          card->accessibleName(), false));
+        checking = dialog;
+        (void)DialogFrame::show(navigator, dialog);
     }
     const auto closeChecking = [navigator, checking] {
         if (navigator && checking && navigator->topPage() == checking.data())
@@ -298,12 +287,11 @@ void CompleteProfileScreen::showResultDialog(bool verified, QString message) {
                                   : appText(this, QStringLiteral("Waxaan ogaanay in magaca ganacsiga ee aad "
                                                                  "diiwaangelisay uusan la mid ahayn midka ka "
                                                                  "muuqda boorka xaruntaada."));
-    QWidget *card = profileDialogCard(
+    DialogFrame *dialog = profileDialog(
         QString::fromLatin1(resultDialogName), verified ? profileCheckIcon() : profileWarningIcon(),
         appText(this, verified ? mis_encoded::hambalyo() : mis_encoded::magacuIsmaWaafaqsana()),
         verified ? 24 : 20, message.isEmpty() ? told : message,
         appText(this, verified ? mis_encoded::bilowIsticmaalka() : mis_encoded::saxDibAyaan()), closeResult,
         false);
-    navigator->showDialog(
-        card, profileDialogSettings(QString::fromLatin1(resultDialogName), card->accessibleName(), true));
+    (void)DialogFrame::show(navigator, dialog);
 }

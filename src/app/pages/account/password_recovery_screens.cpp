@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/profile_completion.h"
 #include "pages/account/account_form.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/inputs/phone_input.h"
@@ -244,33 +245,25 @@ QCoro::Task<> ResetPasswordScreen::showSuccess(QString message) {
     if (!found)
         co_return;
     const QPointer<Navigator> navigator(found);
-    auto *card = kit::named(new QWidget, "resetSuccessDialog");
-    auto *layout = kit::column(card, 16, {24, 24, 24, 16});
-    auto *title = kit::named(kit::plainLabel(appText(this, QStringLiteral("Guul!")), card), "dialogTitle");
-    auto *text = kit::wrappedLabel(appText(this, message), card, "dialogMessage");
-    QPushButton *signIn = kit::named(
-        kit::textButton(appText(this, QStringLiteral("Soo Gal Hadda")), {}, card), "signInNowButton");
-    signIn->setDefault(true);
-    layout->addWidget(title);
-    layout->addWidget(text);
-    layout->addWidget(signIn, 0, Qt::AlignRight);
-    card->setAccessibleName(title->text());
-    kit::bindTheme(card, [card, title, text] {
-        const ColorScheme &c = kit::colors(card);
-        kit::styleLabel(title, c.onSurface, kit::font(TextStyle::headlineSmall));
-        kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Guul!"),
+                                    .cancelLabel = {},
+                                    .dismissible = false,
+                                    .closable = false,
+                                    .routeName = QStringLiteral("resetSuccess"),
+                                    .width = 560});
+    dialog->setObjectName(QStringLiteral("resetSuccessDialog"));
+    dialog->defaultButton()->setObjectName(QStringLiteral("signInNowButton"));
+    auto *text = kit::wrappedLabel(appText(this, message), dialog, "dialogMessage");
+    dialog->header()->addWidget(text);
+    kit::bindTheme(text, [text] {
+        kit::styleLabel(text, kit::colors(text).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     });
-    const QPointer<QWidget> shownCard(card);
-    connect(signIn, &QPushButton::clicked, card, [navigator, shownCard] {
-        if (navigator && shownCard && navigator->topPage() == shownCard.data())
-            navigator->pop(QVariant(true));
+    const QPointer<DialogFrame> shown(dialog);
+    dialog->setSubmit(appText(this, QStringLiteral("Soo Gal Hadda")), [shown] {
+        if (shown)
+            shown->close(QVariant(true));
     });
-    // Neither back nor a click outside closes it.
-    DialogSettings settings{.name = QStringLiteral("resetSuccess"),
-                            .barrierDismissible = false,
-                            .barrierLabel = title->text(),
-                            .mayPop = [] { return false; }};
-    const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
+    const Navigator::Result result = co_await DialogFrame::show(navigator, dialog);
     if (navigator && result)
         navigator->popUntil(&Navigator::isFirstRoute);
 }

@@ -6,12 +6,12 @@
 #include "data/account/profile_completion.h"
 #include "pages/account/account_form.h"
 #include "pages/account/otp_verification_screen.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/account_surface.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/icon_badge.h"
@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -185,48 +187,31 @@ private:
     double chosen_ = 0.0;
 };
 
-// The card of the number's confirmation; `answer` gets true for "Haa, Waa Sax".
-QWidget *confirmationCard(const QObject *context, const QString &phone, std::function<void(bool)> answer) {
-    auto *card = kit::named(new QWidget, "numberConfirmation");
-    const QString title = appText(context, confirmTitle);
-    card->setAccessibleName(title);
-    auto *layout = kit::column(card, 0, {24, 24, 24, 20});
-    auto *badge = new kit::IconBadge(64, 32, kit::IconBadge::round, card);
+// The number's confirmation: "Haa, Waa Sax" closes it with yes, "Aan Beddelo" without.
+DialogFrame *confirmationDialog(const QObject *context, const QString &phone) {
+    auto *frame = new DialogFrame({.title = confirmTitle,
+                                   .cancelLabel = QStringLiteral("Aan Beddelo"),
+                                   .routeName = QStringLiteral("numberConfirmation"),
+                                   .width = 440,
+                                   .titleAlignment = Qt::AlignCenter});
+    frame->setObjectName(QStringLiteral("numberConfirmation"));
+    frame->cancelButton()->setObjectName(QStringLiteral("editNumberButton"));
+    frame->defaultButton()->setObjectName(QStringLiteral("confirmNumberButton"));
+    auto *badge = new kit::IconBadge(64, 32, kit::IconBadge::round, frame);
     badge->setIcon(readMessageIcon());
-    layout->addWidget(badge, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
-    auto *titleLabel = kit::wrappedLabel(title, card, "dialogTitle", Qt::AlignCenter);
-    layout->addWidget(titleLabel);
-    layout->addSpacing(12);
-    auto *message =
-        kit::named(kit::plainLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}), card),
-                   "dialogMessage");
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    layout->addWidget(message);
-    layout->addSpacing(24);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    QPushButton *edit = kit::named(
-        kit::outlinedButton(appText(context, QStringLiteral("Aan Beddelo")), {}, card), "editNumberButton");
-    auto *yes = kit::named(new QPushButton(appText(context, QStringLiteral("Haa, Waa Sax")), card),
-                           "confirmNumberButton");
-    yes->setDefault(true);
-    yes->setCursor(Qt::PointingHandCursor);
-    for (QPushButton *button : {edit, yes}) {
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        buttons->addWidget(button, 1);
-    }
-    layout->addLayout(buttons);
-    QObject::connect(edit, &QPushButton::clicked, card, [answer] { answer(false); });
-    QObject::connect(yes, &QPushButton::clicked, card, [answer] { answer(true); });
-    kit::bindTheme(card, [card, titleLabel, message, edit] {
-        const ColorScheme &c = kit::colors(card);
-        kit::styleLabel(titleLabel, c.onSurface, kit::font(TextStyle::titleLarge, 700));
-        kit::styleLabel(message, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        edit->setMinimumHeight(48);
+    static_cast<QVBoxLayout *>(frame->layout())->insertWidget(0, badge, 0, Qt::AlignHCenter);
+    auto *message = kit::wrappedLabel(appText(context, confirmText, {{QStringLiteral("phone"), phone}}),
+                                      frame, "dialogMessage", Qt::AlignCenter);
+    frame->header()->addWidget(message);
+    kit::bindTheme(message, [message] {
+        kit::styleLabel(message, kit::colors(message).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
     });
-    return card;
+    const QPointer<DialogFrame> shown(frame);
+    frame->setSubmit(appText(context, QStringLiteral("Haa, Waa Sax")), [shown] {
+        if (shown)
+            shown->close(QVariant(true));
+    });
+    return frame;
 }
 
 } // namespace
@@ -372,12 +357,8 @@ QCoro::Task<bool> RegistrationScreen::confirmNumber() {
     Navigator *found = Navigator::of(this);
     if (!found)
         co_return false;
-    // Named locals: a braced temporary inside a co_await expression is not safe with GCC 12.
-    AppDialog::CardMaker card = std::bind_front(&confirmationCard, this, userName());
-    DialogSettings settings{.name = QStringLiteral("numberConfirmation"),
-                            .maxWidth = 440,
-                            .barrierLabel = appText(this, confirmTitle)};
-    co_return co_await AppDialog::ask(found, std::move(card), std::move(settings));
+    const Navigator::Result answer = co_await DialogFrame::show(found, confirmationDialog(this, userName()));
+    co_return answer && answer->toBool();
 }
 
 QCoro::Task<> RegistrationScreen::executeRegistration() {

@@ -13,6 +13,7 @@
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/dialogs/dialog_frame.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/scroll_column.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
@@ -498,17 +498,13 @@ void CustomerDetailScreen::showPaymentHistory() {
     const ColorScheme &c = kit::colors(this);
     const std::optional<CustomerStatement> shown = statement();
     const QList<StatementPayment> payments = shown ? shown->recentPayments : QList<StatementPayment>();
-    auto *sheet = kit::named(new QWidget, "opening-debt-history-sheet");
+    auto *sheet = new SheetFrame({.title = QStringLiteral("Taariikhda Bixinta Daynta Hore"),
+                                  .margins = {20, 12, 20, 16},
+                                  .spacing = 10,
+                                  .scrolling = !payments.isEmpty()});
+    sheet->setObjectName(QStringLiteral("opening-debt-history-sheet"));
     sheet->setFixedHeight(400);
-    auto *layout = kit::column(sheet, 10, {20, 12, 20, 16});
-    auto *handle = new QFrame(sheet);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Taariikhda Bixinta Daynta Hore")), sheet);
-    kit::styleLabel(title, c.onSurface, kit::fontOfSize(17, 700));
-    layout->addWidget(title);
+    kit::styleLabel(sheet->titleLabel(), c.onSurface, kit::fontOfSize(17, 700));
     if (payments.isEmpty()) {
         auto *none = kit::plainLabel(
             appText(this, QStringLiteral("Weli wax lacag ah lagama bixin daynta hore.")), sheet);
@@ -516,39 +512,36 @@ void CustomerDetailScreen::showPaymentHistory() {
         none->setAlignment(Qt::AlignCenter);
         none->setWordWrap(true);
         kit::styleLabel(none, c.onSurfaceVariant, kit::fontOfSize(14));
-        layout->addWidget(none, 1);
-    } else {
-        const kit::ScrollColumn area = kit::scrollColumn(sheet, {}, -1);
-        QWidget *list = area.body;
-        QVBoxLayout *rows = area.column;
-        for (const StatementPayment &payment : payments) {
-            if (&payment != &payments.first())
-                rows->addWidget(kit::divider(list));
-            auto *line = kit::named(new QWidget(list), "opening-debt-payment-line");
-            auto *row = kit::row(line, -1, {0, 6, 0, 6});
-            auto *arrow = kit::plainLabel(QStringLiteral("↑"), line);
-            kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
-            row->addWidget(arrow);
-            auto *texts = new QVBoxLayout;
-            auto *amount = kit::named(
-                kit::plainLabel(QStringLiteral("$") + payment.amount.value_or(QString()), line), "amount");
-            kit::styleLabel(amount, c.onSurface, kit::fontOfSize(15, 700));
-            const QString method = payment.paymentMethod.value_or(QStringLiteral("Cash"));
-            const QString note = payment.note.value_or(QString());
-            auto *detail = kit::plainLabel(method + QStringLiteral(" - ") + note, line);
-            kit::styleLabel(detail, c.onSurfaceVariant, kit::fontOfSize(12));
-            texts->addWidget(amount);
-            texts->addWidget(detail);
-            row->addLayout(texts, 1);
-            auto *date = kit::plainLabel(payment.paymentDate.value_or(QStringLiteral("-")), line);
-            kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(12));
-            row->addWidget(date);
-            rows->addWidget(line);
-        }
-        rows->addStretch(1);
-        layout->addWidget(area.scroll, 1);
+        sheet->body()->addWidget(none, 1);
+        // The line stands in the middle of the sheet's height.
+        static_cast<QVBoxLayout *>(sheet->layout())->setStretchFactor(sheet->body()->parentWidget(), 1);
     }
-    navigator->showBottomSheet(sheet, {.name = QStringLiteral("openingDebtHistory")});
+    QWidget *list = sheet->body()->parentWidget();
+    for (const StatementPayment &payment : payments) {
+        if (&payment != &payments.first())
+            sheet->addRow(kit::divider(list));
+        auto *line = kit::named(new QWidget(list), "opening-debt-payment-line");
+        auto *row = kit::row(line, -1, {0, 6, 0, 6});
+        auto *arrow = kit::plainLabel(QStringLiteral("↑"), line);
+        kit::styleLabel(arrow, customerDetailGreen, kit::fontOfSize(20, 700));
+        row->addWidget(arrow);
+        auto *texts = new QVBoxLayout;
+        auto *amount = kit::named(
+            kit::plainLabel(QStringLiteral("$") + payment.amount.value_or(QString()), line), "amount");
+        kit::styleLabel(amount, c.onSurface, kit::fontOfSize(15, 700));
+        const QString method = payment.paymentMethod.value_or(QStringLiteral("Cash"));
+        const QString note = payment.note.value_or(QString());
+        auto *detail = kit::plainLabel(method + QStringLiteral(" - ") + note, line);
+        kit::styleLabel(detail, c.onSurfaceVariant, kit::fontOfSize(12));
+        texts->addWidget(amount);
+        texts->addWidget(detail);
+        row->addLayout(texts, 1);
+        auto *date = kit::plainLabel(payment.paymentDate.value_or(QStringLiteral("-")), line);
+        kit::styleLabel(date, c.onSurfaceVariant, kit::fontOfSize(12));
+        row->addWidget(date);
+        sheet->addRow(line);
+    }
+    (void)SheetFrame::show(navigator, sheet, {.name = QStringLiteral("openingDebtHistory")});
 }
 
 void CustomerDetailScreen::showStatementSummary() {

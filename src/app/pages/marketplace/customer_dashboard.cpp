@@ -8,6 +8,7 @@
 #include "pages/marketplace/customer_cards.h"
 #include "pages/marketplace/marketplace_keys.h"
 #include "pages/marketplace/quick_add_to_cart.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/belvantor_footer.h"
@@ -88,8 +89,8 @@ void MarketCartButton::paintEvent(QPaintEvent *) {
     }
     const int iconSize = 28;
     const QRect icon((width() - iconSize) / 2, (height() - iconSize) / 2, iconSize, iconSize);
-    painter.drawPixmap(icon, kit::tinted(marketIcon(MarketIcon::shoppingBag), iconSize, c.primary,
-                                         devicePixelRatioF()));
+    painter.drawPixmap(
+        icon, kit::tinted(marketIcon(MarketIcon::shoppingBag), iconSize, c.primary, devicePixelRatioF()));
     if (count_ <= 0)
         return;
     const QString text = QString::number(count_);
@@ -252,8 +253,8 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (view_.vip)
             painter.drawPixmap(QRect(avatar.right() + 6, avatar.top() + 12, 20, 20),
-                               kit::tinted(marketIcon(MarketIcon::verified), 20, marketHue(MarketHue::lightBlue, this),
-                                           ratio));
+                               kit::tinted(marketIcon(MarketIcon::verified), 20,
+                                           marketHue(MarketHue::lightBlue, this), ratio));
         const QFont ratingFont = kit::font(TextStyle::labelLarge, 600);
         const int ratingWidth = QFontMetrics(ratingFont).horizontalAdvance(view_.rating);
         const QRect ratingText(width() - pad - ratingWidth, avatar.top() + 12, ratingWidth, 20);
@@ -321,11 +322,13 @@ QScrollArea *customerSidewaysRow(QWidget *content, int height, QWidget *parent) 
 constexpr int customerChipHeight = 34;
 
 QString customerChipSheet(const ColorScheme &c, bool selected) {
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 17px;"
-                          " padding: 0px 14px; min-height: %5px; max-height: %5px; font-size: 14px; font-weight: %4; }")
-        .arg(kit::css(selected ? c.primary : c.surfaceContainerLow), kit::css(selected ? c.onPrimary : c.onSurface),
-             kit::css(selected ? c.primary : c.outlineVariant), selected ? QStringLiteral("700")
-                                                                          : QStringLiteral("500"))
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 17px;"
+               " padding: 0px 14px; min-height: %5px; max-height: %5px; font-size: 14px; font-weight: %4; }")
+        .arg(kit::css(selected ? c.primary : c.surfaceContainerLow),
+             kit::css(selected ? c.onPrimary : c.onSurface),
+             kit::css(selected ? c.primary : c.outlineVariant),
+             selected ? QStringLiteral("700") : QStringLiteral("500"))
         .arg(customerChipHeight - 2);
 }
 
@@ -418,12 +421,13 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
     layout->addWidget(carousel_);
 
     QPointer<CustomerDashboard> self(this);
-    layout->addWidget(sectionHeader(QStringLiteral("Noocyada"), QStringLiteral("Eeg Dhammaan"),
-                                    "customerCategoriesAll", [self] {
-                                        if (self)
-                                            self->showCategories();
-                                    },
-                                    column));
+    layout->addWidget(sectionHeader(
+        QStringLiteral("Noocyada"), QStringLiteral("Eeg Dhammaan"), "customerCategoriesAll",
+        [self] {
+            if (self)
+                self->showCategories();
+        },
+        column));
     // A section whose body is replaced as a whole when what it shows changes.
     const auto sectionBody = [column, layout](const char *name, int top) {
         auto *host = new QWidget(column);
@@ -435,22 +439,23 @@ CustomerDashboard::CustomerDashboard(std::function<void(int tab)> onSelectTab, Q
     };
     categoriesHost_ = sectionBody("customerCategories", 0);
 
-    layout->addWidget(sectionHeader(QStringLiteral("Top Tailors (VIP)"), QStringLiteral("Eeg Dhammaan"),
-                                    "customerTailorsAll", [self] {
-                                        if (self)
-                                            self->openPage(PageCatalogue::make(
-                                                pages::VipTailors{}, QStringLiteral("Top Tailors (VIP)")));
-                                    },
-                                    column));
+    layout->addWidget(sectionHeader(
+        QStringLiteral("Top Tailors (VIP)"), QStringLiteral("Eeg Dhammaan"), "customerTailorsAll",
+        [self] {
+            if (self)
+                self->openPage(PageCatalogue::make(pages::VipTailors{}, QStringLiteral("Top Tailors (VIP)")));
+        },
+        column));
     layout->addWidget(buildGenderChips(column));
     tailorsHost_ = sectionBody("customerTailors", 8);
 
-    layout->addWidget(sectionHeader(QStringLiteral("Dharka Cusub"), QStringLiteral("Cusbooneysii"),
-                                    "customerItemsRefresh", [self] {
-                                        if (self)
-                                            self->fetchData();
-                                    },
-                                    column));
+    layout->addWidget(sectionHeader(
+        QStringLiteral("Dharka Cusub"), QStringLiteral("Cusbooneysii"), "customerItemsRefresh",
+        [self] {
+            if (self)
+                self->fetchData();
+        },
+        column));
     model_ = new MarketItemModel(this);
     grid_ = new MarketItemGrid({}, model_, column);
     layout->addWidget(grid_);
@@ -536,9 +541,8 @@ QWidget *CustomerDashboard::buildAppBar() {
     row->addWidget(favorites_);
     profile_ = kit::iconButton(marketIcon(MarketIcon::accountSettings), QString(), bar);
     profile_->setObjectName(QStringLiteral("customerProfileButton"));
-    connect(profile_, &QAbstractButton::clicked, this, [this] {
-        openPage(PageCatalogue::make(pages::CustomerSettings{}, QStringLiteral("Profile")));
-    });
+    connect(profile_, &QAbstractButton::clicked, this,
+            [this] { openPage(PageCatalogue::make(pages::CustomerSettings{}, QStringLiteral("Profile"))); });
     row->addWidget(profile_);
     return bar;
 }
@@ -565,7 +569,8 @@ QWidget *CustomerDashboard::buildBanner(QWidget *parent) {
     bannerButton_ = new QPushButton(banner);
     bannerButton_->setObjectName(QStringLiteral("customerBannerButton"));
     bannerButton_->setCursor(Qt::PointingHandCursor);
-    connect(bannerButton_, &QPushButton::clicked, this, [this] { scope_.launch(requestNotificationPermission()); });
+    connect(bannerButton_, &QPushButton::clicked, this,
+            [this] { scope_.launch(requestNotificationPermission()); });
     row->addWidget(bannerButton_);
     texts_ << qMakePair(bannerTitle_, QStringLiteral("Fadlan shid Ogeysiisyada!"))
            << qMakePair(bannerLine_, QStringLiteral("Si aan kuula socodsiino dalabyadaada."));
@@ -577,7 +582,8 @@ QWidget *CustomerDashboard::buildBanner(QWidget *parent) {
                                                       " border: 1px solid %2; border-radius: 16px; }")
                                            .arg(kit::css(blue, 0.10), kit::css(blue, 0.35)));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(kit::css(blue, 0.18)));
-        icon->setPixmap(kit::tinted(marketIcon(MarketIcon::notificationsActive), 22, blue, banner->devicePixelRatioF()));
+        icon->setPixmap(
+            kit::tinted(marketIcon(MarketIcon::notificationsActive), 22, blue, banner->devicePixelRatioF()));
         kit::styleLabel(bannerTitle_, c.onSurface, kit::font(TextStyle::titleSmall, 700));
         kit::styleLabel(bannerLine_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
         kit::setStyleSheetOnce(bannerButton_,
@@ -613,9 +619,11 @@ QWidget *CustomerDashboard::buildGreeting(QWidget *parent) {
            << qMakePair(tagline_, QStringLiteral("Suuqa, dalabyadaada iyo cabbirradaada hal meel."));
     kit::bindTheme(card, [card, icon, this] {
         const ColorScheme &c = kit::colors(card);
-        kit::setStyleSheetOnce(card, QStringLiteral("QFrame#customerGreeting { background: %1; border-radius: 18px; }")
-                                         .arg(kit::css(c.primaryContainer)));
-        icon->setPixmap(kit::tinted(marketIcon(MarketIcon::hanger), 32, c.onPrimaryContainer, card->devicePixelRatioF()));
+        kit::setStyleSheetOnce(
+            card, QStringLiteral("QFrame#customerGreeting { background: %1; border-radius: 18px; }")
+                      .arg(kit::css(c.primaryContainer)));
+        icon->setPixmap(
+            kit::tinted(marketIcon(MarketIcon::hanger), 32, c.onPrimaryContainer, card->devicePixelRatioF()));
         kit::styleLabel(welcome_, c.onPrimaryContainer, kit::font(TextStyle::bodyMedium));
         kit::styleLabel(name_, c.onPrimaryContainer, kit::font(TextStyle::titleLarge, 800));
         kit::styleLabel(tagline_, c.onPrimaryContainer, kit::font(TextStyle::bodySmall));
@@ -1009,26 +1017,17 @@ void CustomerDashboard::showCategories() {
     const MarketplaceProvider *market = market_;
     if (!navigator || !market)
         return;
-    auto *sheet = new QWidget;
+    auto *sheet = new SheetFrame({.title = QStringLiteral("Noocyada"), .spacing = 4, .scrolling = false});
     sheet->setObjectName(QStringLiteral("customerCategorySheet"));
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(16, 10, 16, 16);
-    layout->setSpacing(4);
     const ColorScheme &c = kit::colors(this);
-    auto *handle = new QWidget(sheet);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(kit::css(c.outlineVariant)));
-    layout->addWidget(handle, 0, Qt::AlignHCenter);
-    auto *title = kit::plainLabel(appText(this, QStringLiteral("Noocyada")), sheet);
-    kit::styleLabel(title, c.onSurface, kit::font(TextStyle::titleLarge, 800));
-    layout->addSpacing(8);
-    layout->addWidget(title);
+    kit::styleLabel(sheet->titleLabel(), c.onSurface, kit::font(TextStyle::titleLarge, 800));
+    sheet->titleLabel()->setContentsMargins(0, 8, 0, 0);
     const QList<MarketCategory> categories = market->categories();
     if (categories.isEmpty()) {
         auto *none = kit::plainLabel(appText(this, QStringLiteral("Qaybo lama helin.")), sheet);
         none->setObjectName(QStringLiteral("customerSheetNoCategories"));
         kit::styleLabel(none, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-        layout->addWidget(none);
+        sheet->addRow(none);
     }
     QPointer<CustomerDashboard> self(this);
     QPointer<Navigator> nav(navigator);
@@ -1046,11 +1045,9 @@ void CustomerDashboard::showCategories() {
             if (self)
                 self->openPage(PageCatalogue::make(pages::CategoryItems{category}, name));
         });
-        layout->addWidget(row);
+        sheet->addRow(row);
     }
-    BottomSheetSettings settings;
-    settings.name = QStringLiteral("customerCategories");
-    navigator->showBottomSheet(sheet, settings);
+    (void)SheetFrame::show(navigator, sheet, {.name = QStringLiteral("customerCategories")});
 }
 
 void CustomerDashboard::selectGender(const QString &gender) {
@@ -1072,6 +1069,6 @@ void CustomerDashboard::openItem(int index) {
     if (index < 0 || index >= model_->rowCount())
         return;
     const MarketItem item = model_->at(index);
-    openPage(PageCatalogue::make(pages::ProductDetail{item},
-                                 item.title.value_or(QStringLiteral("Magac La'aan"))));
+    openPage(
+        PageCatalogue::make(pages::ProductDetail{item}, item.title.value_or(QStringLiteral("Magac La'aan"))));
 }

@@ -11,6 +11,7 @@
 #include "pages/orders/orders_keys.h"
 #include "platform/image_codec.h"
 #include "platform/image_picker.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
@@ -262,13 +263,13 @@ QWidget *AddOrderItemScreen::buildGarmentSection() {
         {.label = QStringLiteral("Magaca Loo Tolayo (Optional)"), .icon = kitIcon(KitIcon::person)},
         args_.item ? args_.item->wearerName.value_or(QString()) : QString());
     // Price and quantity carry their own messages, empty texts included.
-    AppTextField *price = form_->addText(orderItemPriceField,
-                                         {.label = QStringLiteral("Qiimaha (Price)"),
-                                          .hint = QStringLiteral("$ "),
-                                          .rule = [](const QString &text) { return priceError(text); },
-                                          .inputHints = Qt::ImhFormattedNumbersOnly},
-                                         args_.item ? format::decimalNumber(args_.item->price.toDouble())
-                                                    : QString());
+    AppTextField *price =
+        form_->addText(orderItemPriceField,
+                       {.label = QStringLiteral("Qiimaha (Price)"),
+                        .hint = QStringLiteral("$ "),
+                        .rule = [](const QString &text) { return priceError(text); },
+                        .inputHints = Qt::ImhFormattedNumbersOnly},
+                       args_.item ? format::decimalNumber(args_.item->price.toDouble()) : QString());
     AppTextField *quantity =
         form_->addText(orderItemQuantityField,
                        {.label = QStringLiteral("Tirada (Qty)"),
@@ -580,8 +581,8 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
     if (!navigator)
         co_return;
     const QPointer<AddOrderItemScreen> self(this);
-    auto *sheet = kit::named(new QWidget, "photoSourceSheet");
-    QVBoxLayout *layout = kit::column(sheet, -1, {8, 12, 8, 12});
+    auto *sheet = new SheetFrame({.margins = {8, 12, 8, 12}, .scrolling = false});
+    sheet->setObjectName(QStringLiteral("photoSourceSheet"));
     const QPointer<Navigator> nav(navigator);
     for (const QString &source : {QStringLiteral("Kaamirada"), QStringLiteral("Gallery-ga")}) {
         QPushButton *entry =
@@ -595,11 +596,11 @@ QCoro::Task<> AddOrderItemScreen::showImagePicker(bool fabric) {
             if (self)
                 self->scope_.launch(self->pickImage(fabric));
         });
-        layout->addWidget(entry);
+        sheet->addRow(entry);
     }
     BottomSheetSettings settings;
     settings.name = QStringLiteral("photoSourceSheet");
-    co_await scope_(navigator->showBottomSheet(sheet, settings));
+    co_await scope_(SheetFrame::show(navigator, sheet, std::move(settings)));
 }
 
 AddOrderItemScreen::~AddOrderItemScreen() {

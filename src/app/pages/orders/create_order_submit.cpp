@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -139,69 +140,59 @@ QCoro::Task<> CreateOrderScreen::showSuccessDialog(Json savedOrder) {
     const QPointer<Navigator> navigator(Navigator::of(this));
     if (!navigator)
         co_return;
-    const ColorScheme &c = kit::colors(this);
-    auto *card = kit::named(new QWidget, "orderSavedDialog");
-    card->setMinimumWidth(440);
-    QVBoxLayout *layout = kit::column(card, 14, {24, 22, 24, 16});
-    auto *title = kit::wrappedLabel(appText(this, QStringLiteral("Dalabka Waa La Keydiyay! ✅")), card,
-                                    "orderSavedTitle");
-    kit::styleLabel(title, order_icons::green(), kit::fontOfSize(20, 700));
-    layout->addWidget(title);
-    auto *text = kit::plainLabel(
+    // Only its own buttons end it: "Maya (Xir)" closes it and the wizard, the two others open the receipt.
+    auto *dialog = new DialogFrame({.title = QStringLiteral("Dalabka Waa La Keydiyay! ✅"),
+                                    .cancelLabel = QStringLiteral("Maya (Xir)"),
+                                    .dismissible = false,
+                                    .closable = false,
+                                    .routeName = QStringLiteral("orderSaved"),
+                                    .width = 480,
+                                    .titleInk = [](const ColorScheme &) { return order_icons::green(); }});
+    dialog->setObjectName(QStringLiteral("orderSavedDialog"));
+    dialog->setMinimumWidth(440);
+    dialog->titleLabel()->setObjectName(QStringLiteral("orderSavedTitle"));
+    auto *text = kit::wrappedLabel(
         appText(this, QStringLiteral(
                           "Dalabku si guul leh ayuu u keydsamay. Ma doonaysaa inaad rasiidka la wadaagto "
                           "macaamiilka?")),
-        card);
-    text->setWordWrap(true);
-    kit::styleLabel(text, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    layout->addWidget(text);
-    auto *buttons = kit::nestedRow(8);
-    QPushButton *close = kit::textButton(appText(this, QStringLiteral("Maya (Xir)")), {}, card);
+        dialog, "orderSavedText");
+    dialog->header()->addWidget(text);
+    kit::bindTheme(text, [text] {
+        kit::styleLabel(text, kit::colors(text).onSurfaceVariant, kit::font(TextStyle::bodyLarge));
+    });
+    QPushButton *close = dialog->cancelButton();
     close->setObjectName(QStringLiteral("orderSavedClose"));
-    QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, card);
+    QPushButton *share = kit::textButton(appText(this, QStringLiteral("Share")), {}, dialog);
     share->setObjectName(QStringLiteral("orderSavedShare"));
-    auto *whatsApp = new QPushButton(order_icons::share(), appText(this, QStringLiteral("WhatsApp")), card);
+    QPushButton *whatsApp = dialog->defaultButton();
     whatsApp->setObjectName(QStringLiteral("orderSavedWhatsApp"));
-    whatsApp->setProperty("filled", true);
-    whatsApp->setDefault(true);
-    whatsApp->setMinimumHeight(40);
-    whatsApp->setCursor(Qt::PointingHandCursor);
-    whatsApp->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                       " padding: 0 18px; font-weight: 600; }")
-            .arg(kit::css(c.primary), kit::css(c.onPrimary)));
+    whatsApp->setIcon(order_icons::share());
+    // "Maya (Xir)" on the left, the ways to the receipt on the right.
+    QHBoxLayout *buttons = dialog->buttonRow();
+    buttons->removeWidget(close);
+    buttons->insertWidget(0, close);
+    buttons->insertWidget(buttons->indexOf(dialog->spinner()), share);
     // A reply that named no order leaves nothing to show as a receipt.
     const bool hasReceipt = savedOrder.is_object() && !savedOrder.empty();
     share->setEnabled(hasReceipt);
-    whatsApp->setEnabled(hasReceipt);
-    buttons->addWidget(close);
-    buttons->addStretch(1);
-    buttons->addWidget(share);
-    buttons->addWidget(whatsApp);
-    layout->addLayout(buttons);
+    dialog->setDefaultEnabled(hasReceipt);
 
     const QPointer<CreateOrderScreen> self(this);
-    const QPointer<QWidget> dialog(card);
-    connect(close, &QPushButton::clicked, card, [navigator, dialog, self] {
-        if (!navigator || !dialog || navigator->topPage() != dialog.data())
-            return;
-        navigator->pop();
-        if (self && navigator->topPage() == self.data())
+    const QPointer<DialogFrame> shown(dialog);
+    connect(dialog, &DialogFrame::cancelled, this, [navigator, self, shown] {
+        // The dialog closes first; then the wizard, when it is what shows under it.
+        if (shown)
+            shown->close();
+        if (navigator && self && navigator->topPage() == self.data())
             navigator->pop();
     });
     const auto openPreview = [self, savedOrder] {
         if (self)
             self->openReceipt(savedOrder);
     };
-    connect(share, &QPushButton::clicked, card, openPreview);
-    connect(whatsApp, &QPushButton::clicked, card, openPreview);
-    DialogSettings settings;
-    settings.name = QStringLiteral("orderSaved");
-    settings.barrierDismissible = false;
-    settings.maxWidth = 480;
-    // Only its own button ends it.
-    settings.mayPop = PopGuard([] { return false; });
-    co_await navigator->showDialog(card, settings);
+    connect(share, &QPushButton::clicked, dialog, openPreview);
+    dialog->setSubmit(appText(this, QStringLiteral("WhatsApp")), openPreview);
+    co_await DialogFrame::show(navigator, dialog);
 }
 
 void CreateOrderScreen::openReceipt(const Json &savedOrder) {

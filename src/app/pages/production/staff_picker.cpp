@@ -8,7 +8,6 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
@@ -16,7 +15,6 @@
 #include "ui/navigation/navigator.h"
 
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,7 +40,8 @@ void closeStaffSheet(const QPointer<Navigator> &navigator, QWidget *sheet) {
 } // namespace
 
 StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QString role, QWidget *parent)
-    : QWidget(parent), auth_(auth), branchId_(branchId), role_(std::move(role)),
+    : SheetFrame({.margins = {0, 10, 0, 0}, .spacing = 0, .scrolling = false}, parent), auth_(auth),
+      branchId_(branchId), role_(std::move(role)),
       staff_([this](int page, std::shared_ptr<ApiCancellation> cancellation) {
           return readPage(page, std::move(cancellation));
       }) {
@@ -69,7 +68,7 @@ StaffPicker::StaffPicker(AuthProvider *auth, std::optional<qint64> branchId, QSt
     bar.actions = {shell_->refreshButton(), close_};
     bar.showBack = false;
     shell_->appBar()->setParams(bar);
-    kit::column(this)->addWidget(shell_);
+    addRow(shell_);
 
     ListPageShell::Loads loads;
     loads.reload = [this](QString) { return staff_.reload(PagedListBase::Reload::ClearRows); };
@@ -160,7 +159,7 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
     BottomSheetSettings settings;
     settings.name = QStringLiteral("staffPicker");
     settings.heightFactor = 0.75;
-    auto sheet = navigator->showBottomSheet(picker, settings);
+    auto sheet = SheetFrame::show(navigator, picker, std::move(settings));
     co_await sheet;
     co_return *choice;
 }

@@ -6,6 +6,7 @@
 #include "data/finance/staff_member.h"
 #include "data/finance/wallet_service.h"
 #include "data/production/production_history.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
@@ -35,12 +36,12 @@ QCoro::Task<std::optional<Json>> showStaffPicker(QWidget *context, std::optional
 QCoro::Task<std::optional<ProductionWorker>>
 pickProductionWorker(QWidget *context, std::optional<qint64> branchId, QString role);
 
-// The sheet's content: the list shell over a paged list of the sheet's own, whose newest load wins
+// The sheet: the list shell over a paged list of the sheet's own, whose newest load wins
 // (a load abandons the one before it, whose late answer is dropped); a typed search empties the list
 // at once and is sent 350 ms after the last key (Enter: at once). Further pages load only from the
 // footer's "Soo rar kuwo kale"; a failed load says so with its retry (in place of the list when no
 // row is held). A click on a row chooses it, not while a load runs.
-class StaffPicker : public QWidget {
+class StaffPicker : public SheetFrame {
     Q_OBJECT
 public:
     static constexpr int searchDelayMs = 350;

@@ -29,7 +29,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,31 +108,25 @@ QString SmsCheckoutSheet::totalText(Money price) {
 }
 
 SmsCheckoutSheet::SmsCheckoutSheet(SmsPackage package, QWidget *parent)
-    : QWidget(parent), package_(std::move(package)) {
+    : SheetFrame({.margins = {0, 10, 0, 0}, .spacing = 0}, parent), package_(std::move(package)) {
     setObjectName(QStringLiteral("smsCheckoutSheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
+    // One column in the sheet's scrolling body; the footer stands at its end.
+    auto *content = new QWidget(this);
+    addRow(content);
+    body()->setStretchFactor(content, 1);
+    body()->setStretch(body()->count() - 1, 0);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
+    column->setContentsMargins(20, 6, 20, 16);
     column->setSpacing(14);
 
-    auto *header = new QHBoxLayout;
+    auto *titleRow = new QHBoxLayout;
     title_ = kit::plainLabel(content);
-    header->addWidget(title_, 1);
+    titleRow->addWidget(title_, 1);
     close_ = kit::iconButton(kitIcon(KitIcon::close), QString(), content);
     close_->setObjectName(QStringLiteral("sms-pay-close"));
-    connect(close_, &QToolButton::clicked, this, [this] {
-        if (!paying_)
-            emit closeRequested(false);
-    });
-    header->addWidget(close_);
-    column->addLayout(header);
+    connect(close_, &QToolButton::clicked, this, [this] { close(); });
+    titleRow->addWidget(close_);
+    column->addLayout(titleRow);
 
     summary_ = new BusinessSummary({}, content);
     summary_->setObjectName(QStringLiteral("sms-pay-summary"));
@@ -207,23 +200,12 @@ SmsCheckoutSheet *SmsCheckoutSheet::open(QWidget *from, SmsPackage package) {
     if (!navigator)
         return nullptr;
     auto *sheet = new SmsCheckoutSheet(std::move(package));
-    const QPointer<SmsCheckoutSheet> shown(sheet);
-    const QPointer<Navigator> shownIn(navigator);
-    connect(sheet, &SmsCheckoutSheet::closeRequested, sheet, [shownIn, shown](bool paid) {
-        if (!shownIn || !shown || shownIn->topPage() != shown.data())
-            return;
-        if (paid)
-            shownIn->pop(QVariant(true));
-        else
-            shownIn->pop();
-    });
     BottomSheetSettings settings;
     settings.name = QStringLiteral("SmsCheckoutSheet");
     // The whole height of the window: the form scrolls inside it.
     settings.heightFactor = 1.0;
     settings.barrierDismissible = false;
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isPaying(); });
-    navigator->showBottomSheet(sheet, settings);
+    (void)SheetFrame::show(navigator, sheet, std::move(settings));
     return sheet;
 }
 
@@ -256,7 +238,7 @@ QCoro::Task<> SmsCheckoutSheet::load() {
 }
 
 void SmsCheckoutSheet::chooseBranch(qint64 branchId) {
-    if (paying_ || !signedInUser(auth_).isOwner())
+    if (isBusy() || !signedInUser(auth_).isOwner())
         return;
     branch_ = branchId;
     account_.reset();
@@ -269,14 +251,14 @@ void SmsCheckoutSheet::chooseBranch(qint64 branchId) {
 }
 
 void SmsCheckoutSheet::chooseAccount(qint64 accountId) {
-    if (paying_)
+    if (isBusy())
         return;
     account_ = accountId;
     refresh();
 }
 
 void SmsCheckoutSheet::chooseMethod(const QString &method) {
-    if (paying_ || method == comingSoon || !methods.contains(method))
+    if (isBusy() || method == comingSoon || !methods.contains(method))
         return;
     method_ = method;
     refresh();
@@ -310,7 +292,7 @@ void SmsCheckoutSheet::refresh() {
     kit::styleLabel(title_, colors.onSurface, kit::font(TextStyle::titleLarge, 700));
     close_->setToolTip(appText(this, QStringLiteral("Xir")));
     close_->setAccessibleName(close_->toolTip());
-    close_->setEnabled(!paying_);
+    close_->setEnabled(!isBusy());
     static_cast<BusinessSummary *>(summary_)->setParams(
         {package_.name, totalText(package_.price),
          appText(this, QStringLiteral("Wadarta oo ay ku jirto 5% canshuur")), false});
@@ -346,7 +328,7 @@ void SmsCheckoutSheet::refresh() {
                                [this](const auto &choice) { return choice.id == *branch_; });
     branchParams.value = branchOffered ? branch_ : std::nullopt;
     branchParams.requiredMessage = appText(this, QStringLiteral("Fadlan dooro laanta bixinaysa lacagta"));
-    branchParams.enabled = !paying_;
+    branchParams.enabled = !isBusy();
     branchField_->setParams(branchParams);
     branchField_->setVisible(owner);
     noBranch_->setParams(
@@ -372,7 +354,7 @@ void SmsCheckoutSheet::refresh() {
     noChoice_->setVisible(nothingOffered);
     retry_->setText(appText(this, QStringLiteral("Isku day mar kale")));
     retry_->setVisible(nothingOffered);
-    retry_->setEnabled(!paying_);
+    retry_->setEnabled(!isBusy());
 
     AppChoiceField::Params accountParams = accountField_->params();
     accountParams.label = appText(this, QStringLiteral("Xisaabta laga jarayo"));
@@ -382,14 +364,14 @@ void SmsCheckoutSheet::refresh() {
         account_ && std::any_of(accountChoices.begin(), accountChoices.end(),
                                 [this](const auto &choice) { return choice.id == *account_; });
     accountParams.value = accountOffered ? account_ : std::nullopt;
-    accountParams.enabled = !paying_ && !financeLoading;
+    accountParams.enabled = !isBusy() && !financeLoading;
     accountField_->setParams(accountParams);
 
     methodsTitle_->setText(appText(this, QStringLiteral("Dooro Habka Lacag Bixinta")));
     kit::styleLabel(methodsTitle_, colors.onSurface, kit::font(TextStyle::titleSmall, 700));
     for (SmsMethodTile *tile : std::as_const(tiles_)) {
         const bool soon = tile->method() == comingSoon;
-        tile->setEnabled(!soon && !paying_);
+        tile->setEnabled(!soon && !isBusy());
         tile->setChecked(method_ && *method_ == tile->method());
         tile->update();
     }
@@ -398,7 +380,7 @@ void SmsCheckoutSheet::refresh() {
     phoneParams.decoration.label = appText(this, QStringLiteral("Lambarka Taleefanka"));
     phoneParams.decoration.hint = QStringLiteral("252 61XXXXXXX");
     phoneParams.decoration.prefixIcon = kitIcon(KitIcon::phone);
-    phoneParams.readOnly = paying_;
+    phoneParams.readOnly = isBusy();
     phoneParams.inputHints = Qt::ImhDialableCharactersOnly;
     const QString phoneRequired = appText(this, QStringLiteral("Fadlan geli lambarkaaga"));
     phoneParams.validator = [phoneRequired](const QString &text) -> std::optional<QString> {
@@ -412,21 +394,21 @@ void SmsCheckoutSheet::refresh() {
         {appText(this,
                  QStringLiteral("Waa la socodsiiyaa codsigaaga, Fadlan ka bixi PIN-ka taleefankaaga...")),
          kitIcon(KitIcon::info)});
-    payingNotice_->setVisible(paying_);
+    payingNotice_->setVisible(isBusy());
     error_->setText(errorText_ ? appText(this, *errorText_) : QString());
     kit::styleLabel(error_, colors.error, kit::font(TextStyle::bodyMedium));
     error_->setVisible(errorText_.has_value());
 
     AppButton::Params payParams;
     payParams.label = appText(this, QStringLiteral("Bixi xirmada SMS"));
-    payParams.loading = paying_;
-    if (!financeLoading && !branchesLoading && !paying_)
+    payParams.loading = isBusy();
+    if (!financeLoading && !branchesLoading && !isBusy())
         payParams.onPressed = [this] { pay(); };
     pay_->setParams(payParams);
 }
 
 void SmsCheckoutSheet::pay() {
-    if (paying_)
+    if (isBusy())
         return;
     // The field checks, in the order of the form: the branch, the account, the phone.
     bool valid = true;
@@ -478,7 +460,7 @@ void SmsCheckoutSheet::pay() {
 }
 
 void SmsCheckoutSheet::setSaving(bool saving) {
-    paying_ = saving;
+    SheetFrame::setSaving(saving);
     refresh();
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/sms/sms_records.h"
 #include "ui/binding/watch.h"
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/kit/page_scope.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@ private:
 // runs (the payer confirms it with the PIN on their phone) nothing closes the sheet. A purchase whose
 // outcome is unknown is said so, and "Bixi xirmada SMS" stays unpressable until the purchase history
 // and the profile were read again.
-class SmsCheckoutSheet : public QWidget, public FormHost {
+class SmsCheckoutSheet : public SheetFrame {
     Q_OBJECT
 public:
     static const QStringList methods; // "EVC Plus", "ZAAD", "SAHAL", "E-DAHAB"
@@ -69,7 +69,7 @@ public:
     static QString taxText(Money price);
     static QString totalText(Money price);
 
-    bool isPaying() const { return paying_; }
+    bool isPaying() const { return isBusy(); }
     std::optional<qint64> chosenBranch() const { return branch_; }
     std::optional<qint64> chosenAccount() const { return account_; }
     const std::optional<QString> &chosenMethod() const { return method_; }
@@ -88,20 +88,12 @@ public:
     void pay();
     QCoro::Task<> load();
 
-    // The host of the form's save cycle: the pay button, the paying state and the failure line.
-    QWidget *formWidget() override { return this; }
-    void setFields(const QList<QWidget *> &) override {}
+    // The form's save cycle runs on the sheet's own pay button and failure line.
     void setSubmit(const QString &, std::function<void()> onSubmit) override { onPay_ = std::move(onSubmit); }
     std::function<void()> submitAction() const override { return onPay_; }
     void setSaving(bool saving) override;
-    bool isSaving() const override { return paying_; }
     void setErrorText(const QString &text) override;
 
-signals:
-    // The sheet asks to be closed: with true after a purchase, without a result from the close button.
-    void closeRequested(bool paid);
-
-protected:
 private:
     void takeUserBranch();
     void refresh();
@@ -111,7 +103,6 @@ private:
     std::optional<qint64> branch_;
     std::optional<qint64> account_;
     std::optional<QString> method_;
-    bool paying_ = false; // the form's save runs
     std::function<void()> onPay_;
     FormController *form_;
     std::optional<QString> errorText_;

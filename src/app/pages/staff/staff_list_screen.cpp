@@ -15,6 +15,7 @@
 #include "pages/staff/staff_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/dialogs/account_payment_dialog.h"
+#include "ui/dialogs/sheet_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
@@ -237,13 +238,9 @@ QCoro::Task<> StaffListScreen::showBranchFilter() {
     if (!navigator || !signedInUser(auth_).isOwner())
         co_return;
     const ColorScheme &c = kit::colors(this);
-    auto *sheet = new QWidget;
+    auto *sheet = new SheetFrame({.title = QStringLiteral("Dooro Laanta"), .margins = {8, 16, 8, 16}});
     sheet->setObjectName(QStringLiteral("staff-branch-sheet"));
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(8, 16, 8, 16);
-    QLabel *heading = kit::plainLabel(appText(this, QStringLiteral("Dooro Laanta")), sheet);
-    kit::styleLabel(heading, c.onSurface, kit::fontOfSize(17, 700));
-    column->addWidget(heading);
+    kit::styleLabel(sheet->titleLabel(), c.onSurface, kit::fontOfSize(17, 700));
     const QPointer<StaffListScreen> self(this);
     const QPointer<Navigator> nav(navigator);
     const auto entry = [&](const QString &text, std::optional<qint64> id) {
@@ -258,7 +255,7 @@ QCoro::Task<> StaffListScreen::showBranchFilter() {
             if (self)
                 self->setBranchFilter(id);
         });
-        column->addWidget(button);
+        sheet->addRow(button);
     };
     entry(appText(this, QStringLiteral("Dhamaan Laamaha")), std::nullopt);
     if (branches)
@@ -266,7 +263,7 @@ QCoro::Task<> StaffListScreen::showBranchFilter() {
             entry(branch.name, branch.id);
     BottomSheetSettings settings;
     settings.name = QStringLiteral("staff-branch-sheet");
-    QCoro::Task<Navigator::Result> shown = navigator->showBottomSheet(sheet, settings);
+    QCoro::Task<Navigator::Result> shown = SheetFrame::show(navigator, sheet, std::move(settings));
     (void)co_await scope_(std::move(shown));
 }
 

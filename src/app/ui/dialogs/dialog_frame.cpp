@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+DialogFrame::DialogFrame(Params params, QWidget *parent) : FrameHost(parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("dialogFrame"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
@@ -22,6 +22,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     title_ = kit::plainLabel(this);
     title_->setObjectName(QStringLiteral("dialogTitle"));
     title_->setWordWrap(true);
+    title_->setAlignment(params_.titleAlignment);
     if (params_.titleIcon.isNull()) {
         layout->addWidget(title_);
     } else {
@@ -45,7 +46,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     error_ = kit::wrappedLabel(this, "formError");
     layout->addWidget(error_);
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = buttons_ = new QHBoxLayout;
     buttons->addStretch(1);
     cancel_ =
         kit::textButton(QString(), {}, this, params_.critical ? &ColorScheme::error : &ColorScheme::primary);
@@ -54,7 +55,7 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     if (params_.destructive)
         Navigator::markSafeChoice(cancel_);
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        if (busy_)
+        if (isBusy())
             return;
         const QPointer<DialogFrame> self(this);
         emit cancelled();
@@ -71,44 +72,34 @@ DialogFrame::DialogFrame(Params params, QWidget *parent) : QWidget(parent), para
     default_->setDefault(true); // Enter in a one-line field presses it (the dialog route's rule)
     default_->setMinimumHeight(40);
     connect(default_, &QPushButton::clicked, this, [this] {
-        if (!busy_ && defaultEnabled_ && onSubmit_)
+        if (!isBusy() && defaultEnabled_ && onSubmit_)
             onSubmit_();
     });
     buttons->addWidget(default_);
     layout->addLayout(buttons);
-    kit::bindTheme(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { drawFrame(); });
 }
 
 QCoro::Task<Navigator::Result> DialogFrame::show(QWidget *from, DialogFrame *frame) {
-    Navigator *navigator = qobject_cast<Navigator *>(from);
-    if (!navigator && from)
-        navigator = Navigator::of(from);
-    if (!navigator) {
-        delete frame;
+    Navigator *navigator = navigatorFor(from, frame);
+    if (!navigator)
         co_return std::nullopt;
-    }
     DialogSettings settings;
     settings.name = frame->params_.routeName;
-    settings.barrierDismissible = frame->params_.dismissible;
-    settings.barrierLabel = appText(from, frame->params_.title);
+    settings.barrierDismissible = frame->params_.dismissible && frame->params_.closable;
+    settings.barrierLabel =
+        frame->params_.scrimLabel.isEmpty() ? appText(from, frame->params_.title) : frame->params_.scrimLabel;
     settings.maxWidth = frame->params_.width;
-    const QPointer<DialogFrame> shown(frame);
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isBusy(); });
+    if (frame->params_.scrim.isValid())
+        settings.barrierColor = frame->params_.scrim;
+    settings.mayPop = frame->idleGuard(frame->params_.closable);
     const Navigator::Result result = co_await navigator->showDialog(frame, settings);
     co_return result;
 }
 
-void DialogFrame::close(Navigator::Result result) {
-    if (busy_)
-        return;
-    Navigator *navigator = Navigator::of(this);
-    if (navigator && navigator->topPage() == this)
-        navigator->pop(std::move(result));
-}
-
 void DialogFrame::setTitle(const QString &title) {
     params_.title = title;
-    refresh();
+    drawFrame();
 }
 
 void DialogFrame::setFields(const QList<QWidget *> &fields) { placeFieldsInColumn(fieldsBox_, fields); }
@@ -120,36 +111,23 @@ void DialogFrame::setSubmit(const QString &label, std::function<void()> onSubmit
     default_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&"))); // no shortcut letter
 }
 
-void DialogFrame::setSaving(bool saving) {
-    if (busy_ == saving)
-        return;
-    busy_ = saving;
-    refresh();
-    emit busyChanged(busy_);
-}
-
 void DialogFrame::setDefaultShown(bool shown) {
     defaultShown_ = shown;
     default_->setDefault(shown);
-    refresh();
+    drawFrame();
 }
 
 void DialogFrame::setDefaultEnabled(bool enabled) {
     if (defaultEnabled_ == enabled)
         return;
     defaultEnabled_ = enabled;
-    refresh();
+    drawFrame();
 }
 
-void DialogFrame::setErrorText(const QString &text) {
-    errorText_ = text;
-    refresh();
-}
-
-void DialogFrame::refresh() {
+void DialogFrame::drawFrame() {
     const ColorScheme &c = kit::colors(this);
-    const QColor titleInk = params_.critical ? c.error : c.onSurface;
-    kit::styleLabel(title_, titleInk, kit::fontOfSize(20, 700));
+    const QColor titleInk = params_.critical ? c.error : params_.titleInk ? params_.titleInk(c) : c.onSurface;
+    kit::styleLabel(title_, titleInk, kit::fontOfSize(params_.titlePixels, 700));
     if (titleIcon_)
         titleIcon_->setPixmap(kit::tinted(params_.titleIcon, 26, titleInk, devicePixelRatioF()));
     title_->setText(appText(this, params_.title));
@@ -160,10 +138,10 @@ void DialogFrame::refresh() {
     kit::showFormError(error_, error, kit::fontOfSize(13), this);
 
     cancel_->setText(appText(this, params_.cancelLabel));
-    cancel_->setVisible(!busy_);
-    spinner_->setVisible(busy_);
-    default_->setVisible(!busy_ && defaultShown_);
-    default_->setEnabled(!busy_ && defaultShown_ && defaultEnabled_);
+    cancel_->setVisible(!isBusy() && !params_.cancelLabel.isEmpty());
+    spinner_->setVisible(isBusy());
+    default_->setVisible(!isBusy() && defaultShown_);
+    default_->setEnabled(!isBusy() && defaultShown_ && defaultEnabled_);
     // As high as the text button beside it; wide enough for its label when focused (the focus ring
     // takes no room from the text).
     kit::setStyleSheetOnce(

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/frame_host.h"
 #include "ui/navigation/navigator.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include <functional>
 
 class AppLoading;
+struct ColorScheme;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -23,19 +26,27 @@ class QVBoxLayout;
 // nothing closes the dialog (back, Esc, the scrim). Shown on the navigator it blocks the whole window
 // (the drawer too); Enter in a one-line field presses the default button when it is enabled (a field
 // of several lines keeps Enter), Esc cancels, and the focus goes back to the opener when it closes.
-class DialogFrame : public QWidget, public FormHost {
+class DialogFrame : public FrameHost {
     Q_OBJECT
 public:
     struct Params {
         QString title{};                                 // source text; shown through appText
-        QString cancelLabel = QStringLiteral("Ka Noqo"); // source text
+        QString cancelLabel = QStringLiteral("Ka Noqo"); // source text; empty: no cancel button
         bool dismissible = true;                         // a click on the scrim closes the idle dialog
-        QString routeName{};                             // the route's name in the navigator
+        // false: neither back, Esc nor the scrim closes it, only its own buttons do.
+        bool closable = true;
+        QString routeName{}; // the route's name in the navigator
         int width = 460;
         bool destructive = false; // the default button in the error colour (an action hard to undo)
         // An error report: the title, its icon and the cancel button in the error colour.
         bool critical = false;
         QIcon titleIcon{}; // shown before the title, in the title's colour
+        // The title's colour (none: the scheme's text colour), size and alignment.
+        std::function<QColor(const ColorScheme &)> titleInk{};
+        int titlePixels = 20;
+        Qt::Alignment titleAlignment = Qt::AlignLeft;
+        QColor scrim{};       // the scrim's colour; none: the navigator's usual one
+        QString scrimLabel{}; // read by screen readers on the scrim; none: the title
     };
 
     explicit DialogFrame(Params params, QWidget *parent = nullptr);
@@ -44,9 +55,10 @@ public:
     // result it closed with; none without a navigator or when cancelled.
     static QCoro::Task<Navigator::Result> show(QWidget *from, DialogFrame *frame);
     // Closes the dialog with `result` while it is the top route (never while busy).
-    void close(Navigator::Result result = std::nullopt);
+    void close(Navigator::Result result = std::nullopt) { popWhenTop(std::move(result)); }
 
     void setTitle(const QString &title);
+    void setScrimLabel(const QString &label) { params_.scrimLabel = label; }
     QString title() const { return params_.title; }
     // The column above the fields, for the dialog's own widgets (a heading, a summary).
     QVBoxLayout *header() const { return header_; }
@@ -55,42 +67,35 @@ public:
     QLabel *errorLabel() const { return error_; }
     QPushButton *defaultButton() const { return default_; }
     QPushButton *cancelButton() const { return cancel_; }
+    // The row of the cancel and the default button, for a further button of the dialog's own.
+    QHBoxLayout *buttonRow() const { return buttons_; }
     AppLoading *spinner() const { return spinner_; }
-    bool isBusy() const { return busy_; }
     // false: the dialog offers no default button (only cancel), as when the user may not act.
     void setDefaultShown(bool shown);
     // false: the default button shows but cannot be pressed (what it would confirm is not ready).
     void setDefaultEnabled(bool enabled);
 
     // The form's host.
-    QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
     void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return busy_; }
-    void setErrorText(const QString &text) override;
 
 signals:
     // The cancel button was pressed (the dialog closes without a result).
     void cancelled();
-    void busyChanged(bool busy);
 
 private:
-    void refresh();
+    void drawFrame() override;
 
     Params params_;
-    bool busy_ = false;
     bool defaultShown_ = true;
     bool defaultEnabled_ = true;
-    std::function<void()> onSubmit_;
     QString submitLabel_;
-    QString errorText_;
     QLabel *title_;
     QLabel *titleIcon_ = nullptr;
     QVBoxLayout *header_;
     QWidget *fieldsBox_;
     QLabel *error_;
+    QHBoxLayout *buttons_;
     QPushButton *cancel_;
     AppLoading *spinner_;
     QPushButton *default_;

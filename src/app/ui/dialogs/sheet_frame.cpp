@@ -8,7 +8,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,7 +34,7 @@ protected:
 
 } // namespace
 
-SheetFrame::SheetFrame(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params)) {
+SheetFrame::SheetFrame(Params params, QWidget *parent) : FrameHost(parent), params_(std::move(params)) {
     setObjectName(QStringLiteral("sheetFrame"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(params_.margins);
@@ -58,6 +57,7 @@ SheetFrame::SheetFrame(Params params, QWidget *parent) : QWidget(parent), params
         scroll_ = new QScrollArea(this);
         scroll_->setWidgetResizable(true);
         scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the first row, not the scroller
         body_->addStretch(1);
         scroll_->setWidget(column);
         scroll_->viewport()->setAutoFillBackground(false);
@@ -82,43 +82,33 @@ SheetFrame::SheetFrame(Params params, QWidget *parent) : QWidget(parent), params
     default_->setDefault(true); // Enter in a one-line field presses it (the sheet route's rule)
     default_->setMinimumHeight(48);
     connect(default_, &QPushButton::clicked, this, [this] {
-        if (!busy_ && onSubmit_)
+        if (!isBusy() && onSubmit_)
             onSubmit_();
     });
     layout->addWidget(default_);
-    kit::bindTheme(this, [this] { refresh(); });
+    kit::bindTheme(this, [this] { drawFrame(); });
 }
 
 QCoro::Task<Navigator::Result> SheetFrame::show(QWidget *from, SheetFrame *frame,
                                                 BottomSheetSettings settings) {
-    Navigator *navigator = qobject_cast<Navigator *>(from);
-    if (!navigator && from)
-        navigator = Navigator::of(from);
-    if (!navigator) {
-        delete frame;
+    Navigator *navigator = navigatorFor(from, frame);
+    if (!navigator)
         co_return std::nullopt;
-    }
     if (settings.barrierLabel.isEmpty())
         settings.barrierLabel = appText(from, frame->params_.title);
-    const QPointer<SheetFrame> shown(frame);
-    settings.mayPop = PopGuard([shown] { return !shown || !shown->isBusy(); });
+    settings.mayPop = frame->idleGuard();
     const Navigator::Result result = co_await navigator->showBottomSheet(frame, std::move(settings));
     co_return result;
 }
 
 void SheetFrame::close(Navigator::Result result) {
-    if (busy_)
-        return;
-    Navigator *navigator = Navigator::of(this);
-    if (navigator && navigator->topRoute().page == this)
-        navigator->pop(std::move(result));
-    else
+    if (!isBusy() && !popWhenTop(std::move(result)))
         deleteLater();
 }
 
 void SheetFrame::setTitle(const QString &title) {
     params_.title = title;
-    refresh();
+    drawFrame();
 }
 
 void SheetFrame::addRow(QWidget *row) {
@@ -134,20 +124,7 @@ void SheetFrame::setSubmit(const QString &label, std::function<void()> onSubmit)
     onSubmit_ = std::move(onSubmit);
     QString shown = label;
     default_->setText(shown.replace(QLatin1Char('&'), QStringLiteral("&&"))); // no shortcut letter
-    refresh();
-}
-
-void SheetFrame::setSaving(bool saving) {
-    if (busy_ == saving)
-        return;
-    busy_ = saving;
-    refresh();
-    emit busyChanged(busy_);
-}
-
-void SheetFrame::setErrorText(const QString &text) {
-    errorText_ = text;
-    refresh();
+    drawFrame();
 }
 
 void SheetFrame::reveal(QWidget *field) {
@@ -155,7 +132,7 @@ void SheetFrame::reveal(QWidget *field) {
         scroll_->ensureWidgetVisible(field);
 }
 
-void SheetFrame::refresh() {
+void SheetFrame::drawFrame() {
     const ColorScheme &c = kit::colors(this);
     title_->setText(appText(this, params_.title));
     title_->setVisible(!params_.title.isEmpty());
@@ -163,9 +140,9 @@ void SheetFrame::refresh() {
     const QString error = errorText_.isEmpty() ? QString() : appText(this, errorText_);
     kit::showFormError(error_, error, kit::fontOfSize(13), this);
     const bool hasDefault = static_cast<bool>(onSubmit_);
-    spinner_->setVisible(busy_);
-    default_->setVisible(hasDefault && !busy_);
-    default_->setEnabled(!busy_);
+    spinner_->setVisible(isBusy());
+    default_->setVisible(hasDefault && !isBusy());
+    default_->setEnabled(!isBusy());
     kit::setStyleSheetOnce(default_,
                            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                           " border-radius: 12px; font-weight: 700; font-size: 15px; }")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/forms/form_host.h"
+#include "ui/dialogs/frame_host.h"
 #include "ui/navigation/navigator.h"
 
 #include <QMargins>
@@ -24,7 +24,7 @@ class QVBoxLayout;
 // button and nothing closes the sheet (back, Esc, the barrier). Shown on the navigator it blocks the
 // whole window; Enter in a one-line field presses the default button, Esc cancels, the sheet opens on
 // its first field and the focus goes back to the opener when it closes.
-class SheetFrame : public QWidget, public FormHost {
+class SheetFrame : public FrameHost {
     Q_OBJECT
 public:
     struct Params {
@@ -58,28 +58,16 @@ public:
     QVBoxLayout *footer() const { return footer_; }
     QPushButton *defaultButton() const { return default_; }
     AppLoading *spinner() const { return spinner_; }
-    bool isBusy() const { return busy_; }
 
     // The form's host.
-    QWidget *formWidget() override { return this; }
     void setFields(const QList<QWidget *> &fields) override;
     void setSubmit(const QString &label, std::function<void()> onSubmit) override;
-    std::function<void()> submitAction() const override { return onSubmit_; }
-    void setSaving(bool saving) override;
-    bool isSaving() const override { return busy_; }
-    void setErrorText(const QString &text) override;
     void reveal(QWidget *field) override;
 
-signals:
-    void busyChanged(bool busy);
-
 private:
-    void refresh();
+    void drawFrame() override;
 
     Params params_;
-    bool busy_ = false;
-    std::function<void()> onSubmit_;
-    QString errorText_;
     QLabel *title_;
     QVBoxLayout *header_;
     QScrollArea *scroll_ = nullptr;

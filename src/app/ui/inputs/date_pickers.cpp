@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const MaterialLocalizations &controlTextsOf(const QWidget *widget) {
@@ -26,6 +28,19 @@ const MaterialLocalizations &controlTextsOf(const QWidget *widget) {
 // A source text of the caller through appText, or the toolkit's own label when none was given.
 QString optionText(const QWidget *widget, const QString &given, MaterialLabel fallback) {
     return given.isEmpty() ? controlTextsOf(widget).label(fallback) : appText(widget, given);
+}
+
+// The frame of a picker: no title and no buttons of the frame's own (the picker has its own pair).
+DialogFrame::Params pickerFrame(const QString &routeName, int width) {
+    return {.cancelLabel = {}, .routeName = routeName, .width = width};
+}
+
+// The picker's column in its frame, with the picker's own margins and spacing.
+QVBoxLayout *pickerColumn(DialogFrame *frame) {
+    frame->setDefaultShown(false);
+    frame->layout()->setContentsMargins(24, 20, 24, 12);
+    frame->header()->setSpacing(8);
+    return frame->header();
 }
 
 QDate monthStart(QDate day) { return QDate(day.year(), day.month(), 1); }
@@ -246,20 +261,18 @@ void MonthCalendar::refresh() {
 
 DatePickerCard::DatePickerCard(DatePickerOptions options, std::function<void(std::optional<QDate>)> answer,
                                QWidget *parent)
-    : QWidget(parent), options_(std::move(options)), answer_(std::move(answer)), help_(pickerHelpLabel(this)),
-      heading_(pickerHeading(this)), inputLabel_(kit::plainLabel(this)),
-      input_(pickerInput(this, "dateInput")), error_(kit::plainLabel(this)),
-      calendar_(new MonthCalendar(this)), cancel_(kit::textButton({}, {}, this)),
-      confirm_(kit::textButton({}, {}, this)) {
+    : DialogFrame(pickerFrame(QStringLiteral("datePicker"), 360), parent), options_(std::move(options)),
+      answer_(std::move(answer)), help_(pickerHelpLabel(this)), heading_(pickerHeading(this)),
+      inputLabel_(kit::plainLabel(this)), input_(pickerInput(this, "dateInput")),
+      error_(kit::plainLabel(this)), calendar_(new MonthCalendar(this)),
+      cancel_(kit::textButton({}, {}, this)), confirm_(kit::textButton({}, {}, this)) {
     setObjectName(QStringLiteral("datePicker"));
     setProperty("role", QStringLiteral("dialogCard"));
     error_->setObjectName(QStringLiteral("dateInputError"));
     cancel_->setObjectName(QStringLiteral("datePickerCancel"));
     confirm_->setObjectName(QStringLiteral("datePickerConfirm"));
+    QVBoxLayout *layout = pickerColumn(this);
     confirm_->setDefault(true); // Enter in a typed date confirms it, or shows why it cannot
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(8);
     layout->addWidget(help_);
     layout->addWidget(heading_);
     layout->addWidget(inputLabel_);
@@ -347,8 +360,9 @@ void DatePickerCard::refresh() {
 DateRangePickerCard::DateRangePickerCard(DateRangePickerOptions options,
                                          std::function<void(std::optional<DateRange>)> answer,
                                          QWidget *parent)
-    : QWidget(parent), options_(std::move(options)), answer_(std::move(answer)), help_(pickerHelpLabel(this)),
-      heading_(pickerHeading(this)), startLabel_(kit::plainLabel(this)), endLabel_(kit::plainLabel(this)),
+    : DialogFrame(pickerFrame(QStringLiteral("dateRangePicker"), 380), parent), options_(std::move(options)),
+      answer_(std::move(answer)), help_(pickerHelpLabel(this)), heading_(pickerHeading(this)),
+      startLabel_(kit::plainLabel(this)), endLabel_(kit::plainLabel(this)),
       startInput_(pickerInput(this, "rangeStartInput")), endInput_(pickerInput(this, "rangeEndInput")),
       error_(kit::plainLabel(this)), calendar_(new MonthCalendar(this)),
       cancel_(kit::textButton({}, {}, this)), confirm_(kit::textButton({}, {}, this)) {
@@ -357,10 +371,8 @@ DateRangePickerCard::DateRangePickerCard(DateRangePickerOptions options,
     error_->setObjectName(QStringLiteral("dateInputError"));
     cancel_->setObjectName(QStringLiteral("datePickerCancel"));
     confirm_->setObjectName(QStringLiteral("datePickerConfirm"));
+    QVBoxLayout *layout = pickerColumn(this);
     confirm_->setDefault(true); // Enter in a typed date confirms it, or shows why it cannot
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(8);
     layout->addWidget(help_);
     layout->addWidget(heading_);
     auto *fields = new QGridLayout;
@@ -484,16 +496,14 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, DatePickerOptions o
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
         co_return std::nullopt;
-    QPointer<Navigator> shownOn(navigator);
-    auto *card = new DatePickerCard(std::move(options), [shownOn](std::optional<QDate> day) {
-        if (shownOn)
-            shownOn->pop(day ? Navigator::Result(QVariant(*day)) : Navigator::Result(std::nullopt));
+    auto shown = std::make_shared<QPointer<DialogFrame>>();
+    auto *card = new DatePickerCard(std::move(options), [shown](std::optional<QDate> day) {
+        if (*shown)
+            (*shown)->close(day ? Navigator::Result(QVariant(*day)) : Navigator::Result(std::nullopt));
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("datePicker");
-    settings.maxWidth = 360;
-    settings.barrierLabel = controlTextsOf(context).label(MaterialLabel::scrimLabel);
-    const Navigator::Result result = co_await navigator->showDialog(card, settings);
+    *shown = card;
+    card->setScrimLabel(controlTextsOf(context).label(MaterialLabel::scrimLabel));
+    const Navigator::Result result = co_await DialogFrame::show(navigator, card);
     if (!result || !result->canConvert<QDate>())
         co_return std::nullopt;
     co_return result->toDate();
@@ -503,17 +513,15 @@ QCoro::Task<std::optional<DateRange>> pickDateRange(QWidget *context, DateRangeP
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
         co_return std::nullopt;
-    QPointer<Navigator> shownOn(navigator);
-    auto *card = new DateRangePickerCard(std::move(options), [shownOn](std::optional<DateRange> range) {
-        if (shownOn)
-            shownOn->pop(range ? Navigator::Result(QVariant::fromValue(*range))
-                               : Navigator::Result(std::nullopt));
+    auto shown = std::make_shared<QPointer<DialogFrame>>();
+    auto *card = new DateRangePickerCard(std::move(options), [shown](std::optional<DateRange> range) {
+        if (*shown)
+            (*shown)->close(range ? Navigator::Result(QVariant::fromValue(*range))
+                                  : Navigator::Result(std::nullopt));
     });
-    DialogSettings settings;
-    settings.name = QStringLiteral("dateRangePicker");
-    settings.maxWidth = 380;
-    settings.barrierLabel = controlTextsOf(context).label(MaterialLabel::scrimLabel);
-    const Navigator::Result result = co_await navigator->showDialog(card, settings);
+    *shown = card;
+    card->setScrimLabel(controlTextsOf(context).label(MaterialLabel::scrimLabel));
+    const Navigator::Result result = co_await DialogFrame::show(navigator, card);
     if (!result || !result->canConvert<DateRange>())
         co_return std::nullopt;
     co_return result->value<DateRange>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dialogs/dialog_frame.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -77,9 +79,9 @@ struct DatePickerOptions {
     QString confirmText{};
 };
 
-// The card of the date picker: the help text, the picked day written out, the typed date field, the
+// The dialog of the date picker: the help text, the picked day written out, the typed date field, the
 // calendar and the cancel / confirm buttons. `answer` gets the day, or nothing for cancel.
-class DatePickerCard : public QWidget {
+class DatePickerCard : public DialogFrame {
     Q_OBJECT
 public:
     DatePickerCard(DatePickerOptions options, std::function<void(std::optional<QDate>)> answer,
@@ -123,10 +125,10 @@ struct DateRangePickerOptions {
     QString saveText{};
 };
 
-// The card of the date-range picker: a click on the calendar picks the start, the next one the end (a
+// The dialog of the date-range picker: a click on the calendar picks the start, the next one the end (a
 // day before the start starts again); the two typed fields change either end. Saving with only the
 // start picked gives a range of that one day.
-class DateRangePickerCard : public QWidget {
+class DateRangePickerCard : public DialogFrame {
     Q_OBJECT
 public:
     DateRangePickerCard(DateRangePickerOptions options, std::function<void(std::optional<DateRange>)> answer,

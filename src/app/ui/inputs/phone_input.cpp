@@ -2,6 +2,7 @@
 
 #include "core/localization.h"
 #include "core/phone_regions.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
@@ -23,7 +24,6 @@
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-
 
 namespace {
 
@@ -176,14 +176,18 @@ private:
 
 // The card of the country list: the search field above the filtered list. `onChosen` gets the
 // region code of the picked row.
-class CountryPickerCard : public QWidget {
+class CountryPickerCard : public DialogFrame {
 public:
-    CountryPickerCard(const QString &selectedIso, const QString &language) {
+    CountryPickerCard(const QString &selectedIso, const QString &language)
+        : DialogFrame({.cancelLabel = {},
+                       .routeName = QStringLiteral("countryPicker"),
+                       .width = 440,
+                       .scrimLabel = QString::fromLatin1(PhoneInput::searchHint)}) {
         setObjectName(QStringLiteral("countryPicker"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(16, 20, 16, 12);
-        layout->setSpacing(12);
+        // No buttons: a row picks, back or a click outside closes it.
+        setDefaultShown(false);
+        this->layout()->setContentsMargins(16, 20, 16, 12);
+        QVBoxLayout *layout = header();
         search_ = new QLineEdit(this);
         search_->setObjectName(QStringLiteral("countrySearch"));
         search_->setPlaceholderText(QString::fromLatin1(PhoneInput::searchHint));
@@ -257,7 +261,7 @@ protected:
                 return true;
             }
         }
-        return QWidget::eventFilter(watched, event);
+        return DialogFrame::eventFilter(watched, event);
     }
 
 private:
@@ -465,17 +469,13 @@ QCoro::Task<> PhoneInput::chooseCountry() {
     const QPointer<Navigator> navigator(found);
     picking_ = true;
     auto *card = new CountryPickerCard(country_.iso, currentLanguage(this));
-    const QPointer<QWidget> shownCard(card);
+    const QPointer<DialogFrame> shownCard(card);
     // A row picks only while its list is the top route.
-    card->onChosen = [navigator, shownCard](QString iso) {
-        if (navigator && shownCard && navigator->topPage() == shownCard.data())
-            navigator->pop(QVariant(iso));
+    card->onChosen = [shownCard](QString iso) {
+        if (shownCard)
+            shownCard->close(QVariant(iso));
     };
-    DialogSettings settings;
-    settings.name = QStringLiteral("countryPicker");
-    settings.maxWidth = 440;
-    settings.barrierLabel = QString::fromLatin1(searchHint);
-    auto shown = navigator->showDialog(card, settings);
+    auto shown = DialogFrame::show(navigator, card);
     const Navigator::Result result = co_await shown;
     if (!self)
         co_return;

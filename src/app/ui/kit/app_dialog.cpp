@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <memory>
-
 QCoro::Task<bool> AppDialog::confirmRemoval(QWidget *context, const QString &title, const QString &message,
                                             const QString &confirmLabel, const QString &cancelLabel,
                                             const QMap<QString, QString> &params) {
@@ -22,18 +20,6 @@ QCoro::Task<bool> AppDialog::confirm(QWidget *context, QString title, QString me
                                      QString cancelLabel, bool destructive, bool outsideClickCloses) {
     return confirmAndRun(context, std::move(title), std::move(message), std::move(confirmLabel),
                          std::move(cancelLabel), {}, destructive, outsideClickCloses);
-}
-
-QCoro::Task<bool> AppDialog::ask(Navigator *navigator, CardMaker makeCard, DialogSettings settings) {
-    const QPointer<Navigator> shownIn(navigator);
-    auto shownCard = std::make_shared<QPointer<QWidget>>();
-    QWidget *card = makeCard([shownIn, shownCard](bool yes) {
-        if (shownIn && *shownCard && shownIn->topPage() == shownCard->data())
-            shownIn->pop(QVariant(yes));
-    });
-    *shownCard = card;
-    const Navigator::Result result = co_await navigator->showDialog(card, std::move(settings));
-    co_return result && result->typeId() == QMetaType::Bool && result->toBool();
 }
 
 namespace {

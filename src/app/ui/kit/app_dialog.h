@@ -38,9 +38,4 @@ public:
                                            QString confirmLabel, QString cancelLabel,
                                            std::function<QCoro::Task<>()> run, bool destructive = false,
                                            bool outsideClickCloses = true);
-
-    // Shows the card `makeCard` builds around its `answer` as an in-window dialog of `navigator`; true
-    // only when the card answered yes. An answer counts while the card is the top route.
-    using CardMaker = std::function<QWidget *(std::function<void(bool)> answer)>;
-    static QCoro::Task<bool> ask(Navigator *navigator, CardMaker makeCard, DialogSettings settings);
 };
