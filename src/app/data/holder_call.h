@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api_errors.h"
 #include "core/error_text.h"
 #include "data/request_session.h"
 #include "data/write_outcome.h"
@@ -64,6 +65,9 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules = {});
 
 // The HTTP status the service answered a failed request with; none for a failure without one.
 std::optional<int> statusOf(std::exception_ptr failure);
+// The service's answer to a failed request (its message, status and field errors), for a holder that
+// keeps more of a refusal than the outcome carries; none for a failure of another kind.
+std::optional<AuthException> answerOf(std::exception_ptr failure);
 
 } // namespace holder_call
 

@@ -203,7 +203,7 @@ private slots:
         service().on("PUT", "/operational-expenses/3", Response::json(200, expenseJson(3)));
         ExpenseService expenses;
         testing::run(expenses.updateExpense(
-            "t", 3,
+            QString("t"), 3,
             Json{{"amount", 1}, {"financialAccountId", 4}, {"paymentMethod", "Cash"}, {"category", "Biyo"}}));
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"amount":1,"financial_account_id":4,"category":"Biyo"})"));

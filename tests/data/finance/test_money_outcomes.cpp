@@ -127,11 +127,12 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
                                           .amount = Money::fromCents(500),
                                           .date = QDate(2026, 1, 2),
                                           .accountId = 1};
-        QCoro::Task<bool> sent = h->suppliers.makePayment(body);
-        if (!co_await std::move(sent)) {
-            end.unknown = h->suppliers.outcomeUnknown();
+        QCoro::Task<WriteOutcome> sent = h->suppliers.makePayment(body);
+        const WriteOutcome paid = co_await std::move(sent);
+        if (!paid.isSaved()) {
+            end.unknown = paid.kind == WriteOutcome::Kind::unknown;
             end.refused = !end.unknown;
-            end.text = h->suppliers.errorMessage().value_or(QString());
+            end.text = paid.text;
         }
         co_return end;
     }

@@ -107,11 +107,11 @@ private slots:
         service().once("GET", "/suppliers", Response::json(200, Json::array({supplierMap(1, "alpha")})));
         QCoro::waitFor(provider.fetchSuppliers());
         service().once("POST", "/suppliers", Response::json(201, supplierMap(2, "Beta")));
-        QVERIFY(QCoro::waitFor(provider.addSupplier("Beta", "", "", std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.addSupplier("Beta", "", "", std::nullopt)).isSaved());
         QCOMPARE(namesOf(provider), (QStringList{"Beta", "alpha"}));
         QCOMPARE(service().requests().last().body, QByteArray(R"({"name":"Beta","phone":"","address":""})"));
         service().once("PUT", "/suppliers/2", Response::json(200, Json{{"data", supplierMap(2, "zeta")}}));
-        QVERIFY(QCoro::waitFor(provider.updateSupplier(2, "zeta", "", "", 11)));
+        QVERIFY(QCoro::waitFor(provider.updateSupplier(2, "zeta", "", "", 11)).isSaved());
         QCOMPARE(namesOf(provider), (QStringList{"zeta", "alpha"}));
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"name":"zeta","phone":"","address":"","branch_id":11})"));
@@ -123,8 +123,9 @@ private slots:
         provider.stub.open(token);
         QCoro::waitFor(provider.fetchSuppliers());
         service().once("POST", "/suppliers", Response::json(201, Json{{"ok", true}}));
-        QVERIFY(QCoro::waitFor(provider.addSupplier("Nuur", "", "", std::nullopt)));
-        QVERIFY(!provider.errorMessage());
+        const WriteOutcome added = QCoro::waitFor(provider.addSupplier("Nuur", "", "", std::nullopt));
+        QVERIFY(added.isSaved());
+        QVERIFY(added.text.isEmpty());
         QCOMPARE(service().requests().last().path, QString("/suppliers"));
         QCOMPARE(service().requests().last().method, QByteArray("GET"));
     }
@@ -134,11 +135,35 @@ private slots:
         provider.stub.open(token);
         QCoro::waitFor(provider.fetchSuppliers());
         // The demo refuses to delete a supplier still owed money.
-        QVERIFY(!QCoro::waitFor(provider.deleteSupplier(1)));
-        QVERIFY(provider.errorMessage().value_or("-").endsWith("Shirkad deyn leh lama tirtiri karo."));
+        const WriteOutcome refused = QCoro::waitFor(provider.deleteSupplier(1));
+        QVERIFY(!refused.isSaved());
+        QVERIFY(refused.text.endsWith("Shirkad deyn leh lama tirtiri karo."));
         QCOMPARE(provider.suppliers().size(), 4);
-        QVERIFY(QCoro::waitFor(provider.deleteSupplier(4)));
+        QVERIFY(QCoro::waitFor(provider.deleteSupplier(4)).isSaved());
         QCOMPARE(provider.suppliers().size(), 3);
+    }
+
+    // A change tells its failure through its outcome alone: while a list read runs, a refused delete
+    // neither ends the list's loading nor leaves its failure as the list's.
+    void aFailedChangeLeavesTheListReadAlone() {
+        testing::SessionBound<SupplierProvider> provider;
+        provider.stub.open(token);
+        QCoro::waitFor(provider.fetchSuppliers());
+        auto gate = std::make_shared<fake::AnswerGate>();
+        service().once("GET", "/suppliers",
+                       Response::json(200, Json::array({supplierMap(1, "alpha")})).heldBy(gate));
+        auto reading = provider.fetchSuppliers();
+        QVERIFY(QTest::qWaitFor([&] { return gate->heldCount() == 1; }));
+        const WriteOutcome refused = QCoro::waitFor(provider.deleteSupplier(1));
+        QVERIFY(!refused.isSaved());
+        QVERIFY(refused.text.endsWith("Shirkad deyn leh lama tirtiri karo."));
+        QVERIFY(provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+        gate->release();
+        QCoro::waitFor(std::move(reading));
+        QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.errorMessage());
+        QCOMPARE(namesOf(provider), QStringList{"alpha"});
     }
 
     void laterStatementWins() {
@@ -212,7 +237,7 @@ private slots:
         if (paymentBetween) {
             const SupplierPaymentRequest body{
                 .supplierId = 3, .amount = Money::fromCents(2550), .date = QDate(2026, 1, 2), .accountId = 1};
-            QVERIFY(QCoro::waitFor(provider.makePayment(body)));
+            QVERIFY(QCoro::waitFor(provider.makePayment(body)).isSaved());
         } else {
             service().once("GET", "/suppliers",
                            Response::json(200, Json::array({supplierMap(3, "dukaanka xariirta", "50.00")})));
@@ -257,8 +282,9 @@ private slots:
                                           .date = QDate(2026, 1, 2),
                                           .accountId = 1,
                                           .note = QStringLiteral("qayb")};
-        QVERIFY(QCoro::waitFor(provider.makePayment(body)));
-        QVERIFY(!provider.errorMessage());
+        const WriteOutcome paidOut = QCoro::waitFor(provider.makePayment(body));
+        QVERIFY(paidOut.isSaved());
+        QVERIFY(paidOut.text.isEmpty());
         QCOMPARE(provider.statementSupplierId(), std::optional<qint64>(3));
         QVERIFY(!provider.isLoading());
         const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
@@ -301,9 +327,9 @@ private slots:
         QSignalSpy changed(&provider, &SupplierProvider::changed);
         const auto outcome = testing::run(provider.makePayment(body));
         QVERIFY(!outcome.error); // reported through the result, never thrown
-        QVERIFY(outcome.value && !*outcome.value);
-        QCOMPARE(provider.errorMessage().value_or("-"), kept);
-        QVERIFY(!provider.outcomeUnknown());
+        QVERIFY(outcome.value && !outcome.value->isSaved());
+        QCOMPARE(outcome.value->text, kept);
+        QVERIFY(outcome.value->kind != WriteOutcome::Kind::unknown);
         QVERIFY(!provider.isLoading());
         QVERIFY(changed.count() >= 2);
         QCOMPARE(service().requests().last().path, QString("/supplier-payments"));
@@ -323,8 +349,7 @@ private slots:
                      .error);
         const SupplierPaymentRequest body{
             .supplierId = 3, .amount = Money::fromCents(500), .date = QDate(2026, 1, 2), .accountId = 1};
-        QVERIFY(!QCoro::waitFor(provider.makePayment(body)));
-        QVERIFY(provider.outcomeUnknown());
+        QVERIFY(QCoro::waitFor(provider.makePayment(body)).kind == WriteOutcome::Kind::unknown);
         const auto paid = std::find_if(provider.suppliers().begin(), provider.suppliers().end(),
                                        [](const Supplier &s) { return s.id == 3; });
         QCOMPARE(paid->currentBalance, Money::fromCents(7050));

@@ -180,7 +180,7 @@ private slots:
                                                      .amount = Money::fromCents(500),
                                                      .date = QDate::fromString(today, Qt::ISODate),
                                                      .accountId = 1};
-        QVERIFY(QCoro::waitFor(suppliers.makePayment(supplierPayment)));
+        QVERIFY(QCoro::waitFor(suppliers.makePayment(supplierPayment)).isSaved());
         // Stock received from the same supplier: 2.5 yards at 3.33 (8.325, booked as 8.33) and 4 at
         // 12.50, 20.00 of the 58.33 paid from the cash box, the rest owed.
         StockIntakeDraft intake;
@@ -284,7 +284,7 @@ private slots:
         suppliers.stub.open(token);
         const SupplierPaymentRequest payment{
             .supplierId = 3, .amount = Money::fromCents(500), .date = back, .accountId = 1};
-        QVERIFY(QCoro::waitFor(suppliers.makePayment(payment)));
+        QVERIFY(QCoro::waitFor(suppliers.makePayment(payment)).isSaved());
         StockIntakeDraft intake;
         intake.operationId = QStringLiteral("op-books-back");
         intake.branchId = 12;

@@ -728,6 +728,30 @@ private slots:
         QCOMPARE(fx.service.count(QStringLiteral("/suppliers/%1").arg(everyBranch->id)), puts);
     }
 
+    // The supplier form is busy only while its own save runs: a list read under it (that fails) leaves
+    // its fields open, and nothing of the list's failure shows on the form.
+    void supplierFormIgnoresTheListsRead() {
+        testing::AppFixture fx({900, 760});
+        WarehouseFrame frame(fx, SeededService::ownerPhone());
+        auto *suppliers = fx.registry->read<SupplierProvider>();
+        QCoro::waitFor(suppliers->fetchSuppliers());
+        auto *page = frame.push(new AddEditSupplierScreen(std::nullopt));
+        auto gate = std::make_shared<fake::AnswerGate>();
+        fx.service.once("GET", "/suppliers",
+                        fake::Response::json(403, fake::Json{{"message", "Lama ogola"}}).heldBy(gate));
+        auto reading = suppliers->fetchSuppliers();
+        QTRY_COMPARE(gate->heldCount(), 1);
+        QVERIFY(suppliers->isLoading());
+        QVERIFY(!page->form()->isSaving());
+        QVERIFY(!page->form()->textField("name")->lineEdit()->isReadOnly());
+        gate->release();
+        QCoro::waitFor(std::move(reading));
+        QCOMPARE(suppliers->errorMessage().value_or("-"), QString("Lama ogola"));
+        QVERIFY(!page->form()->isSaving());
+        QVERIFY(page->form()->fieldError("name").isEmpty());
+        QVERIFY(page->form()->textField("name")->errorText().isEmpty());
+    }
+
     // After a payment the detail page shows the new balance and the statement read again.
     void supplierDetailFollowsPayment() {
         testing::AppFixture fx({900, 760});
@@ -751,7 +775,7 @@ private slots:
                                           .amount = owed->currentBalance,
                                           .date = QDate::currentDate(),
                                           .accountId = 1};
-        const bool paid = QCoro::waitFor(suppliers->makePayment(body, "test-pay-1"));
+        const bool paid = QCoro::waitFor(suppliers->makePayment(body, "test-pay-1")).isSaved();
         if (!paid)
             QSKIP("the seeded ledger's first account cannot pay this debt");
         QTRY_COMPARE(page->summary()->params().value, QString("$0.00"));

@@ -2,20 +2,25 @@
 
 #include "core/api_client.h"
 #include "core/api_errors.h"
-#include "core/json.h"
 #include "core/error_text.h"
+#include "core/json.h"
 #include "core/request_outcome.h"
+#include "data/account/whole_list_read.h"
 
-#include <QPointer>
-#include <QtDebug>
-
-#include <exception>
+#include <utility>
 
 const QString ExpenseProvider::unexpectedLoadText = QStringLiteral("Qalad lama filaan ah ayaa dhacay: ");
 
 namespace {
 
 Json generalEntry(const QString &message) { return Json{{"general", json::toStd(message)}}; }
+
+// The register as read: the reply's expenses.
+QCoro::Task<QList<OperationalExpense>> expensesOf(ExpenseService *service, RequestSession session,
+                                                  std::optional<qint64> branchId) {
+    const Json reply = co_await service->getExpenses(std::move(session), branchId);
+    co_return OperationalExpense::listFromJson(reply);
+}
 
 } // namespace
 
@@ -41,50 +46,41 @@ void ExpenseProvider::recordFailure(const AuthException &failure) {
 }
 
 QCoro::Task<> ExpenseProvider::fetchExpenses(std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    const QPointer<ExpenseProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    start();
-    std::optional<QList<OperationalExpense>> read;
-    std::optional<Json> errors;
-    try {
-        const Json reply = co_await service_.getExpenses(std::move(token), branchId);
-        read = OperationalExpense::listFromJson(reply);
-    } catch (const AuthException &e) {
-        if (e.errors && e.errors->is_object() && !e.errors->empty()) {
-            // Field errors alone would leave the register looking empty: keep the refusal's text.
-            Json fields = *e.errors;
-            if (!fields.contains("general"))
-                fields["general"] = json::toStd(e.toString());
-            errors = fields;
-        } else {
-            errors = generalEntry(e.message);
-        }
-    } catch (...) {
-        errors =
-            generalEntry(unexpectedLoadText + failureText(std::current_exception(), ExceptionPrefix::kept));
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return;
+    auto reading = readExpenses(branchId);
+    co_await std::move(reading);
+}
+
+QCoro::Task<bool> ExpenseProvider::readExpenses(std::optional<qint64> branchId) {
+    auto reading = call([this, branchId](RequestSession session) {
+        start();
+        return expensesOf(&service_, std::move(session), branchId);
+    });
+    Called<QList<OperationalExpense>> read = co_await std::move(reading);
+    if (read.dropped())
+        co_return false;
     heldBranch_ = branchId;
-    expenses_ = read.value_or(QList<OperationalExpense>());
-    errors_ = errors;
+    expenses_ = std::move(read.value).value_or(QList<OperationalExpense>());
+    errors_.reset();
+    if (const std::optional<AuthException> refusal = holder_call::answerOf(read.failure)) {
+        if (refusal->errors && refusal->errors->is_object() && !refusal->errors->empty()) {
+            // Field errors alone would leave the register looking empty: keep the refusal's text.
+            Json fields = *refusal->errors;
+            if (!fields.contains("general"))
+                fields["general"] = json::toStd(refusal->toString());
+            errors_ = fields;
+        } else {
+            errors_ = generalEntry(refusal->message);
+        }
+    } else if (read.failure) {
+        errors_ = generalEntry(unexpectedLoadText + failureText(read.failure, ExceptionPrefix::kept));
+    }
     notifyListeners();
+    co_return true;
 }
 
 QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString category, Money amount,
                                                  QString expenseDate, qint64 financialAccountId,
                                                  std::optional<QString> description) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    const QPointer<ExpenseProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    start();
     const QString action =
         QStringLiteral("create|%1|%2|%3|%4|%5|%6")
             .arg(branchId)
@@ -93,65 +89,50 @@ QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString catego
             .arg(expenseDate)
             .arg(financialAccountId)
             .arg(description ? QStringLiteral("t:") + *description : QStringLiteral("null"));
-    ExpenseService *service = &service_;
-    Json reply;
-    std::exception_ptr unknown;
-    outcomeUnknown_ = false;
-    try {
-        QCoro::Task<Json> sent = sendAction<Json>(keys_, action, [=](QString key) {
-            return service->createExpense(token, branchId, category, amount, expenseDate, financialAccountId,
-                                          description, std::move(key));
+    auto sending = call([=, this](RequestSession session) {
+        start();
+        outcomeUnknown_ = false;
+        return sendAction<Json>(keys_, action, [=, service = &service_](QString key) {
+            return service->createExpense(session, branchId, category, amount, expenseDate,
+                                          financialAccountId, description, std::move(key));
         });
-        const Json answer = co_await std::move(sent);
-        reply = answer;
-    } catch (const AuthException &e) {
-        if (!self || accountEpoch() != epoch)
-            co_return false;
-        if (!isOutcomeUnknown(std::current_exception())) {
-            recordFailure(e);
-            notifyListeners();
-            co_return false;
-        }
-        unknown = std::current_exception();
-    } catch (const ReplyShapeError &e) {
-        // The service recorded the expense (it answered 2xx) but its answer is no map: a success,
-        // which the caller's re-read of the list shows.
-        qDebug() << "The recorded expense could not be read:" << e.what();
+    });
+    const Called<Json> sent = co_await std::move(sending);
+    const bool applied = sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied;
+    const std::optional<AuthException> refusal = holder_call::answerOf(sent.failure);
+    // A failure other than the service's answer is thrown.
+    if (!applied && sent.failure && !refusal)
+        std::rethrow_exception(sent.failure);
+    if (sent.dropped())
+        co_return applied;
+    if (applied) {
+        if (sent.ok())
+            if (std::optional<OperationalExpense> added = readRecord<OperationalExpense>(*sent.value))
+                expenses_.prepend(std::move(*added));
+        notifyListeners();
         co_return true;
     }
-    if (unknown) {
-        // It may have been recorded: the list shows what the service holds, and the failure says so.
-        if (heldBranch_)
-            co_await fetchExpenses(*heldBranch_);
-        if (!self || accountEpoch() != epoch)
-            co_return false;
-        outcomeUnknown_ = true;
-        errors_ = generalEntry(ApiClient::outcomeUnknownText);
+    if (!sent.unknown()) {
+        recordFailure(*refusal);
         notifyListeners();
         co_return false;
     }
-    if (!self || accountEpoch() != epoch)
-        co_return true;
-    try {
-        expenses_.prepend(OperationalExpense::fromJson(reply));
-    } catch (const ReplyShapeError &e) {
-        qDebug() << "The recorded expense could not be read:" << e.what();
+    // It may have been recorded: the list shows what the service holds, and the failure says so.
+    if (heldBranch_) {
+        auto reading = readExpenses(*heldBranch_);
+        if (!co_await std::move(reading))
+            co_return false;
     }
+    outcomeUnknown_ = true;
+    errors_ = generalEntry(ApiClient::outcomeUnknownText);
     notifyListeners();
-    co_return true;
+    co_return false;
 }
 
 QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString category, Money amount,
                                                  QString expenseDate,
                                                  std::optional<qint64> financialAccountId,
                                                  std::optional<QString> description) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return false;
-    QString token = *session;
-    const QPointer<ExpenseProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    start();
     Json fields = Json::object();
     fields["category"] = json::toStd(category);
     fields["amount"] = amount.toDouble();
@@ -160,46 +141,45 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString categ
         fields["financial_account_id"] = *financialAccountId;
     if (description)
         fields["description"] = json::toStd(*description);
-    Json reply;
-    try {
-        const Json answer = co_await service_.updateExpense(std::move(token), expenseId, std::move(fields));
-        reply = answer;
-    } catch (const AuthException &e) {
-        if (!self || accountEpoch() != epoch)
-            co_return false;
-        recordFailure(e);
+    auto sending = call([this, expenseId, fields](RequestSession session) {
+        start();
+        return service_.updateExpense(std::move(session), expenseId, fields);
+    });
+    const Called<Json> sent = co_await std::move(sending);
+    const bool applied = sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied;
+    const std::optional<AuthException> refusal = holder_call::answerOf(sent.failure);
+    // A failure other than the service's answer is thrown.
+    if (!applied && sent.failure && !refusal)
+        std::rethrow_exception(sent.failure);
+    if (sent.dropped())
+        co_return applied;
+    if (!applied) {
+        recordFailure(*refusal);
         notifyListeners();
         co_return false;
-    } catch (const ReplyShapeError &e) {
-        qDebug() << "The changed expense could not be read:" << e.what();
-        co_return true;
     }
-    if (!self || accountEpoch() != epoch)
-        co_return true;
-    try {
-        const OperationalExpense changed = OperationalExpense::fromJson(reply);
+    const std::optional<OperationalExpense> changed =
+        sent.ok() ? readRecord<OperationalExpense>(*sent.value) : std::nullopt;
+    if (changed) {
         for (OperationalExpense &held : expenses_) {
             if (held.id == expenseId) {
-                held = changed;
+                held = *changed;
                 break;
             }
         }
-    } catch (const ReplyShapeError &e) {
-        qDebug() << "The changed expense could not be read:" << e.what();
     }
     notifyListeners();
     co_return true;
 }
 
 QCoro::Task<> ExpenseProvider::deleteExpense(qint64 expenseId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    const QPointer<ExpenseProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    co_await service_.deleteExpense(std::move(token), expenseId);
-    if (!self || accountEpoch() != epoch)
+    auto sending = call([this, expenseId](RequestSession session) {
+        return service_.deleteExpense(std::move(session), expenseId);
+    });
+    const Called<void> sent = co_await std::move(sending);
+    if (sent.failure)
+        std::rethrow_exception(sent.failure);
+    if (sent.dropped())
         co_return;
     expenses_.removeIf([expenseId](const OperationalExpense &expense) { return expense.id == expenseId; });
     notifyListeners();

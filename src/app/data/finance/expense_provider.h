@@ -2,8 +2,8 @@
 
 #include "core/action_keys.h"
 #include "core/json_fwd.h"
-#include "core/optional_json.h"
 #include "core/money.h"
+#include "core/optional_json.h"
 #include "data/account/account_scoped.h"
 #include "data/finance/expense_service.h"
 #include "data/finance/operational_expense.h"
@@ -61,6 +61,8 @@ protected:
     bool clearAccountData() override;
 
 private:
+    // The read of fetchExpenses; false when it was dropped (the holder may be gone).
+    QCoro::Task<bool> readExpenses(std::optional<qint64> branchId);
     void start();
     void recordFailure(const AuthException &failure);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "data/request_session.h"
+
 #include <QCoroTask>
 
 #include <chrono>
@@ -18,17 +20,17 @@ public:
 
     // GET "/operational-expenses", with "branch_id" only when a branch is given (no query at all
     // otherwise). The reply must be a list (ReplyShapeError otherwise).
-    QCoro::Task<Json> getExpenses(QString token, std::optional<qint64> branchId);
+    QCoro::Task<Json> getExpenses(RequestSession session, std::optional<qint64> branchId);
     // POST "/operational-expenses" {"branch_id", "category", "amount", "expense_date",
     // "financial_account_id", "description" (null when none: the key is always sent)}. The reply must
     // be a map.
-    QCoro::Task<Json> createExpense(QString token, qint64 branchId, QString category, Money amount,
+    QCoro::Task<Json> createExpense(RequestSession session, qint64 branchId, QString category, Money amount,
                                     QString expenseDate, qint64 financialAccountId,
                                     std::optional<QString> description, QString idempotencyKey = {});
     // PUT "/operational-expenses/<id>" with `fields`, its "financialAccountId" renamed
     // "financial_account_id" (same place in the order) and any "paymentMethod" left out. The reply
     // must be a map.
-    QCoro::Task<Json> updateExpense(QString token, qint64 expenseId, Json fields);
+    QCoro::Task<Json> updateExpense(RequestSession session, qint64 expenseId, Json fields);
     // DELETE "/operational-expenses/<id>"; an answer body is ignored.
-    QCoro::Task<> deleteExpense(QString token, qint64 expenseId);
+    QCoro::Task<> deleteExpense(RequestSession session, qint64 expenseId);
 };

@@ -3,18 +3,29 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/json_value.h"
-#include "core/reply_shape_error.h"
 #include "core/request_outcome.h"
 #include "data/finance/finance_service.h"
-
-#include <QPointer>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
 // A post whose reply the holder does not read.
 QCoro::Task<> awaitedReply(QCoro::Task<Json> post) { co_await std::move(post); }
+
+// How a failure is kept: a refusal with field errors (422, 429) with its message and the first
+// message of each field, another refusal with its message; a write's other failures keep nothing.
+QString refusalText(const std::exception &failure) {
+    const auto *refused = dynamic_cast<const AuthException *>(&failure);
+    return !refused ? QString() : refused->errors ? refused->toString() : refused->message;
+}
+QString readFailureText(const std::exception &failure) {
+    return dynamic_cast<const AuthException *>(&failure) ? refusalText(failure)
+                                                         : failureText(failure, ExceptionPrefix::kept);
+}
+const QString unknownErrorText = QStringLiteral("Exception: unknown error");
+
 } // namespace
 
 void FinanceProvider::startLoading() {
@@ -28,103 +39,61 @@ void FinanceProvider::stopLoading() {
     notifyListeners();
 }
 
-void FinanceProvider::handleFailure(const AuthException &failure) {
-    // A refusal with field errors (422, 429) keeps its message and the first message of each field.
-    errorMessage_ = failure.errors ? failure.toString() : failure.message;
-}
-
-void FinanceProvider::keepFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const AuthException &error) {
-        handleFailure(error);
-    } catch (const ApiRequestCancelled &) {
-    } catch (...) {
-        errorMessage_ = errorTextOf(std::current_exception());
-    }
-}
-
 QCoro::Task<> FinanceProvider::fetchAccounts(std::optional<qint64> branchId) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+    auto reading = call(
+        [this, branchId](RequestSession session) {
+            startLoading();
+            return FinanceService::getAccounts(std::move(session), branchId);
+        },
+        {.unexpectedText = unknownErrorText, .failureText = readFailureText});
+    Called<QList<FinancialAccount>> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QString token = *session;
-    const QPointer<FinanceProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    startLoading();
-    std::optional<QList<FinancialAccount>> read;
-    std::exception_ptr failure;
-    try {
-        read = co_await FinanceService::getAccounts(std::move(token), branchId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return;
-    if (read)
-        accounts_ = std::move(*read);
-    if (failure)
-        keepFailure(failure);
+    if (read.ok())
+        accounts_ = std::move(*read.value);
+    else
+        errorMessage_ = read.outcome.text;
     stopLoading();
 }
 
-QCoro::Task<bool> FinanceProvider::reread(quint64 epoch) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
+QCoro::Task<bool> FinanceProvider::reread() {
+    auto reading = call(
+        [](RequestSession session) { return FinanceService::getAccounts(std::move(session), std::nullopt); },
+        {.unexpectedText = unknownErrorText, .failureText = readFailureText});
+    Called<QList<FinancialAccount>> read = co_await std::move(reading);
+    if (read.dropped())
         co_return false;
-    QString token = *session;
-    const QPointer<FinanceProvider> self(this);
-    std::optional<QList<FinancialAccount>> read;
-    std::exception_ptr failure;
-    try {
-        read = co_await FinanceService::getAccounts(std::move(token), std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
-        co_return false;
-    if (read)
-        accounts_ = std::move(*read);
-    if (failure)
-        keepFailure(failure);
+    if (read.ok())
+        accounts_ = std::move(*read.value);
+    else
+        errorMessage_ = read.outcome.text;
     co_return true;
 }
 
 QCoro::Task<> FinanceProvider::write(Send send) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    const QPointer<FinanceProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    startLoading();
-    std::exception_ptr failure;
-    bool unknown = false;
-    try {
-        co_await send();
-    } catch (const ReplyShapeError &) {
-        // The service answered with a success status, in a shape not read here: it was applied.
-    } catch (...) {
-        failure = std::current_exception();
-        unknown = isOutcomeUnknown(failure);
-    }
-    if (!self || accountEpoch() != epoch) {
+    auto sending = call(
+        [this, send = std::move(send)](RequestSession session) {
+            startLoading();
+            return send(std::move(session));
+        },
+        {.failureText = refusalText});
+    const Called<void> sent = co_await std::move(sending);
+    // The service answered with a success status, in a shape not read here: it was applied.
+    const bool applied = sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied;
+    const std::exception_ptr failure = applied ? std::exception_ptr() : sent.failure;
+    if (sent.dropped()) {
         if (failure)
             std::rethrow_exception(failure);
         co_return;
     }
-    if (failure && !unknown) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const AuthException &error) {
-            handleFailure(error);
-        } catch (...) {
-        }
+    if (failure && !sent.unknown()) {
+        if (!sent.outcome.text.isEmpty())
+            errorMessage_ = sent.outcome.text;
         stopLoading();
         std::rethrow_exception(failure);
     }
     // Applied, or perhaps applied: the balances are the service's from here on.
-    if (co_await reread(epoch))
+    if (co_await reread())
         stopLoading();
     if (failure)
         std::rethrow_exception(failure);
@@ -134,50 +103,36 @@ QCoro::Task<> FinanceProvider::createAccount(QString accountName, QString accoun
                                              std::optional<QString> accountNumber,
                                              std::optional<qint64> branchId, Money initialBalance,
                                              QString idempotencyKey) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    Send send = [=]() -> QCoro::Task<> {
-        return awaitedReply(FinanceService::createAccount(token, accountName, accountType, accountNumber,
-                                                          branchId, initialBalance, idempotencyKey));
+    Send send = [=](RequestSession session) {
+        return awaitedReply(FinanceService::createAccount(std::move(session), accountName, accountType,
+                                                          accountNumber, branchId, initialBalance,
+                                                          idempotencyKey));
     };
     co_await write(std::move(send));
 }
 
 QCoro::Task<> FinanceProvider::transferMoney(qint64 fromAccountId, qint64 toAccountId, QString description,
                                              Money amount, QString idempotencyKey) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    Send send = [=]() -> QCoro::Task<> {
-        return awaitedReply(FinanceService::transferMoney(token, fromAccountId, toAccountId, description,
-                                                          amount, idempotencyKey));
+    Send send = [=](RequestSession session) {
+        return awaitedReply(FinanceService::transferMoney(std::move(session), fromAccountId, toAccountId,
+                                                          description, amount, idempotencyKey));
     };
     co_await write(std::move(send));
 }
 
 QCoro::Task<> FinanceProvider::withdrawMoney(qint64 accountId, QString note, Money amount,
                                              QString idempotencyKey) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    Send send = [=]() -> QCoro::Task<> {
-        return awaitedReply(FinanceService::ownerWithdraw(token, accountId, note, amount, idempotencyKey));
+    Send send = [=](RequestSession session) {
+        return awaitedReply(
+            FinanceService::ownerWithdraw(std::move(session), accountId, note, amount, idempotencyKey));
     };
     co_await write(std::move(send));
 }
 
 QCoro::Task<> FinanceProvider::deposit(qint64 accountId, Money amount, QString note, QDateTime date,
                                        QString idempotencyKey) {
-    const std::optional<QString> session = sessionToken();
-    if (!session)
-        co_return;
-    QString token = *session;
-    Send send = [=]() -> QCoro::Task<> {
-        return FinanceService::deposit(token, accountId, amount, note, date, idempotencyKey);
+    Send send = [=](RequestSession session) {
+        return FinanceService::deposit(std::move(session), accountId, amount, note, date, idempotencyKey);
     };
     co_await write(std::move(send));
 }

@@ -10,11 +10,8 @@
 
 #include <QCoroTask>
 
-#include <exception>
 #include <functional>
 #include <optional>
-
-class AuthException;
 
 // The business's financial accounts that every payment dialog offers, and the money movements between
 // them. Like every holder of business data, it empties with a change of account.
@@ -59,15 +56,13 @@ protected:
     bool clearAccountData() override;
 
 private:
-    using Send = std::function<QCoro::Task<>()>;
+    using Send = std::function<QCoro::Task<>(RequestSession)>;
     QCoro::Task<> write(Send send);
     // Reads every account again; a failure is kept as `errorMessage()`. False when the holder went or
     // changed account meanwhile.
-    QCoro::Task<bool> reread(quint64 epoch);
+    QCoro::Task<bool> reread();
     void startLoading();
     void stopLoading();
-    void handleFailure(const AuthException &failure);
-    void keepFailure(std::exception_ptr failure);
 
     QList<FinancialAccount> accounts_;
     std::optional<QString> errorMessage_;

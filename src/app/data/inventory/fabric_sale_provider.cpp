@@ -2,12 +2,11 @@
 
 #include "core/api_errors.h"
 #include "core/error_text.h"
-#include "core/json.h"
 #include "core/field_errors.h"
+#include "core/json.h"
 #include "core/request_outcome.h"
 #include "data/inventory/fabric_sale_service.h"
 
-#include <QPointer>
 #include <QStringList>
 
 #include <utility>
@@ -18,13 +17,9 @@ const QString FabricSaleProvider::unknownOutcomeText = moneyOutcomeUnknownText()
 namespace {
 
 QString fabricSaleLoadFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const AuthException &error) {
-        return error.message;
-    } catch (...) {
-        return errorTextOf(std::current_exception());
-    }
+    if (const std::optional<AuthException> refusal = holder_call::answerOf(failure))
+        return refusal->message;
+    return errorTextOf(failure);
 }
 
 } // namespace
@@ -34,18 +29,14 @@ FabricSaleProvider::FabricSaleProvider(QObject *parent)
       history_(
           [this](int page, std::shared_ptr<ApiCancellation> cancellation) -> QCoro::Task<Page<FabricSale>> {
               const Query query = query_;
-              const QPointer<FabricSaleProvider> self(this);
-              const quint64 epoch = accountEpoch();
               const FabricSaleHistoryPage read = co_await FabricSaleService::getSalesHistory(
-                  query.token, page, query.search, query.startDate, query.endDate, query.branchId,
-                  std::move(cancellation));
+                  {query.session.token, std::move(cancellation)}, page, query.search, query.startDate,
+                  query.endDate, query.branchId);
               // The totals land with the page they came with (and only when that page is still wanted).
               Page<FabricSale> rows = read.page;
               if (read.summary)
                   rows.reply = Json{{"total_yards_sold", read.summary->totalYardsSold},
                                     {"total_revenue", read.summary->totalRevenue.toJson()}};
-              if (!self || accountEpoch() != epoch)
-                  throw ApiRequestCancelled();
               co_return rows;
           }) {
     history_.describeFailuresWith(fabricSaleLoadFailure);
@@ -64,56 +55,45 @@ QCoro::Task<> FabricSaleProvider::fetchSalesHistory(bool isRefresh, QString sear
                                                     std::optional<QString> startDate,
                                                     std::optional<QString> endDate,
                                                     std::optional<qint64> branchId) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return;
     if (!isRefresh && (!history_.hasMore() || history_.isLoadingMore() || history_.isLoading()))
         co_return;
-    query_ =
-        Query{std::move(token), std::move(searchQuery), std::move(startDate), std::move(endDate), branchId};
-    if (isRefresh)
-        co_await history_.reload(PagedListBase::Reload::ClearRows);
-    else
-        co_await history_.loadMore();
+    // The history reads with the session this call hands over.
+    auto calling = call([=, this](RequestSession session) {
+        query_ = Query{std::move(session), searchQuery, startDate, endDate, branchId};
+        return isRefresh ? history_.reload(PagedListBase::Reload::ClearRows) : history_.loadMore();
+    });
+    co_await std::move(calling);
 }
 
 QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yards, double pricePerYard,
                                                  qint64 accountId, std::optional<QString> customerName,
                                                  std::optional<qint64> buyerBranchId) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return false;
-    const QPointer<FabricSaleProvider> self(this);
-    const quint64 epoch = accountEpoch();
-    submitting_ = true;
-    errors_.reset();
-    outcomeUnknown_ = false;
-    notifyListeners();
     const Json body =
         FabricSaleService::saleBody(inventoryId, yards, pricePerYard, accountId, customerName, buyerBranchId);
-    const std::shared_ptr<ActionKeys> keys = keys_;
-    std::exception_ptr failure;
-    try {
-        std::function<QCoro::Task<Json>(QString)> send = [token, body](QString key) {
-            return FabricSaleService::sellFabric(token, body, std::move(key));
+    auto sending = call([this, body, keys = keys_](RequestSession session) {
+        submitting_ = true;
+        errors_.reset();
+        outcomeUnknown_ = false;
+        notifyListeners();
+        std::function<QCoro::Task<Json>(QString)> send = [session, body](QString key) {
+            return FabricSaleService::sellFabric(session, body, std::move(key));
         };
-        co_await sendAction<Json>(keys, json::dumpText(body), std::move(send));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || accountEpoch() != epoch)
+        return sendAction<Json>(keys, json::dumpText(body), std::move(send));
+    });
+    const Called<Json> sent = co_await std::move(sending);
+    if (sent.dropped())
         co_return false;
     submitting_ = false;
-    if (!failure) {
+    // The service answered with a success status in a shape that cannot be read: recorded.
+    if (sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied) {
+        errors_.reset();
         notifyListeners();
         co_return true;
     }
-    outcomeUnknown_ = isOutcomeUnknown(failure);
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &error) {
+    outcomeUnknown_ = sent.unknown();
+    if (const std::optional<AuthException> error = holder_call::answerOf(sent.failure)) {
         // A refusal without "errors" carries its body as its field errors: its "message" is no field.
-        Json fields = error.errors ? fieldErrorLists(*error.errors) : Json::object();
+        Json fields = error->errors ? fieldErrorLists(*error->errors) : Json::object();
         fields.erase("message");
         if (outcomeUnknown_) {
             errors_ = Json{{"general", json::toStd(unknownOutcomeText)}};
@@ -121,18 +101,13 @@ QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yard
             errors_ = std::move(fields);
         } else {
             // The service's own message when the refusal carries one, else the client's.
-            const Json &said = error.errors ? json::field(*error.errors, "message") : Json();
-            errors_ = Json{{"general", said.is_string() ? said : Json(json::toStd(error.message))}};
+            const Json &said = error->errors ? json::field(*error->errors, "message") : Json();
+            errors_ = Json{{"general", said.is_string() ? said : Json(json::toStd(error->message))}};
         }
-    } catch (const ReplyShapeError &) {
-        // The service answered with a success status in a shape that cannot be read: recorded.
-        errors_.reset();
-        notifyListeners();
-        co_return true;
-    } catch (...) {
-        errors_ = Json{
-            {"general", json::toStd(outcomeUnknown_ ? unknownOutcomeText
-                                                    : QStringLiteral("Qalad: ") + errorTextOf(failure))}};
+    } else {
+        errors_ = Json{{"general", json::toStd(outcomeUnknown_
+                                                   ? unknownOutcomeText
+                                                   : QStringLiteral("Qalad: ") + errorTextOf(sent.failure))}};
     }
     notifyListeners();
     co_return false;

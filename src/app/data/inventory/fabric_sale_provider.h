@@ -66,7 +66,7 @@ protected:
 
 private:
     struct Query {
-        QString token;
+        RequestSession session;
         QString search;
         std::optional<QString> startDate;
         std::optional<QString> endDate;

@@ -34,9 +34,9 @@ FormFields FabricSaleService::historyQuery(int page, const QString &searchQuery,
     return query;
 }
 
-QCoro::Task<Json> FabricSaleService::sellFabric(QString token, Json body, QString idempotencyKey) {
+QCoro::Task<Json> FabricSaleService::sellFabric(RequestSession session, Json body, QString idempotencyKey) {
     std::optional<Json> sent = std::move(body);
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/sell-fabric"), std::move(token),
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/sell-fabric"), std::move(session.token),
                                                     std::move(sent), std::move(idempotencyKey));
     if (!reply.is_object())
         throw ReplyShapeError("sell fabric: the reply is not a map");
@@ -65,14 +65,14 @@ FabricSaleHistoryPage FabricSaleService::readHistory(const Json &reply) {
     return read;
 }
 
-QCoro::Task<FabricSaleHistoryPage>
-FabricSaleService::getSalesHistory(QString token, int page, QString searchQuery,
-                                   std::optional<QString> startDate, std::optional<QString> endDate,
-                                   std::optional<qint64> branchId,
-                                   std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<FabricSaleHistoryPage> FabricSaleService::getSalesHistory(RequestSession session, int page,
+                                                                      QString searchQuery,
+                                                                      std::optional<QString> startDate,
+                                                                      std::optional<QString> endDate,
+                                                                      std::optional<qint64> branchId) {
     FormFields query = historyQuery(page, searchQuery, startDate, endDate, branchId);
     const std::optional<std::chrono::milliseconds> timeout = historyTimeout;
-    const Json reply = co_await service::get(QStringLiteral("/fabric-sales"), std::move(token),
-                                             std::move(query), std::move(cancellation), timeout);
+    const Json reply = co_await service::get(QStringLiteral("/fabric-sales"), std::move(session.token),
+                                             std::move(query), std::move(session.cancellation), timeout);
     co_return readHistory(reply);
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "data/request_session.h"
+
 #include <QCoroTask>
 
 #include <chrono>
@@ -36,15 +38,13 @@ public:
                                    const std::optional<QString> &endDate, std::optional<qint64> branchId);
 
     // POST "/sell-fabric" with the user action's Idempotency-Key; the reply must be a map.
-    static QCoro::Task<Json> sellFabric(QString token, Json body, QString idempotencyKey);
+    static QCoro::Task<Json> sellFabric(RequestSession session, Json body, QString idempotencyKey);
     // GET "/fabric-sales": the reply must be a map whose "sales" is a page map ("data" a list of rows,
     // "current_page" and "last_page" JSON integers); its "summary" is read by FabricSaleSummary.
     // ReplyShapeError when a rule (or a row's) is broken.
-    static QCoro::Task<FabricSaleHistoryPage> getSalesHistory(QString token, int page, QString searchQuery,
-                                                              std::optional<QString> startDate,
-                                                              std::optional<QString> endDate,
-                                                              std::optional<qint64> branchId,
-                                                              std::shared_ptr<ApiCancellation> cancellation);
+    static QCoro::Task<FabricSaleHistoryPage>
+    getSalesHistory(RequestSession session, int page, QString searchQuery, std::optional<QString> startDate,
+                    std::optional<QString> endDate, std::optional<qint64> branchId);
     // Reads a history reply (see getSalesHistory).
     static FabricSaleHistoryPage readHistory(const Json &reply);
 };

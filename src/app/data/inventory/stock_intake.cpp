@@ -2,13 +2,14 @@
 
 #include "core/json.h"
 #include "core/money.h"
-#include "data/pending_operations.h"
 #include "core/preference_keys.h"
 #include "core/service_reads.h"
 #include "core/workflow_service.h"
 #include "data/account/auth_provider.h"
+#include "data/account/whole_list_read.h"
 #include "data/inventory/inventory_category_service.h"
 #include "data/inventory/inventory_service.h"
+#include "data/pending_operations.h"
 
 #include <platform/preferences.h>
 
@@ -170,10 +171,13 @@ std::optional<StockIntakeLine> stockLineOf(const Json &map) {
     else if (!existing.is_null())
         return std::nullopt;
     const Json &category = json::field(map, "category");
-    if (category.is_object())
-        line.category = InventoryCategory::fromJson(category);
-    else if (!category.is_null())
+    if (category.is_object()) {
+        line.category = readRecord<InventoryCategory>(category);
+        if (!line.category)
+            return std::nullopt;
+    } else if (!category.is_null()) {
         return std::nullopt;
+    }
     return line;
 }
 
@@ -351,15 +355,11 @@ std::optional<StockIntakeDraft> StockIntakeDraft::restore(const QString &text) {
     const Json &lines = json::field(map, "lines");
     if (!lines.is_array())
         return std::nullopt;
-    try {
-        for (const Json &row : lines) {
-            std::optional<StockIntakeLine> line = stockLineOf(row);
-            if (!line)
-                return std::nullopt;
-            draft.lines.append(std::move(*line));
-        }
-    } catch (const std::exception &) {
-        return std::nullopt;
+    for (const Json &row : lines) {
+        std::optional<StockIntakeLine> line = stockLineOf(row);
+        if (!line)
+            return std::nullopt;
+        draft.lines.append(std::move(*line));
     }
     if (draft.lines.isEmpty())
         draft.lines.append(StockIntakeLine::blank());

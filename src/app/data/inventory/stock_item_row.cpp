@@ -1,8 +1,8 @@
 #include "data/inventory/stock_item_row.h"
 
 #include "core/json.h"
+#include "data/account/whole_list_read.h"
 
-#include <exception>
 #include <utility>
 
 namespace {
@@ -24,11 +24,7 @@ StockItemRow StockItemRow::fromJson(Json map) {
     const Json &group = json::field(map, "category");
     if (group.is_object()) {
         row.groupName = json::optText(json::field(group, "name"));
-        try {
-            row.group = InventoryCategory::fromJson(group);
-        } catch (const std::exception &) {
-            row.group.reset();
-        }
+        row.group = readRecord<InventoryCategory>(group);
         if (row.group)
             if (const std::optional<qint64> id = wholeNumber(map, "category_id"))
                 row.group->id = *id;

@@ -23,10 +23,10 @@ Json SupplierService::supplierBody(const QString &name, const QString &phone, co
     return body;
 }
 
-QCoro::Task<QList<Supplier>> SupplierService::getSuppliers(QString token) {
+QCoro::Task<QList<Supplier>> SupplierService::getSuppliers(RequestSession session) {
     FormFields query;
     const Json reply =
-        co_await service::get(QStringLiteral("/suppliers"), std::move(token), std::move(query));
+        co_await service::get(QStringLiteral("/suppliers"), std::move(session.token), std::move(query));
     if (!reply.is_array())
         throw ReplyShapeError("suppliers: the reply is not a list");
     QList<Supplier> suppliers;
@@ -35,29 +35,30 @@ QCoro::Task<QList<Supplier>> SupplierService::getSuppliers(QString token) {
     co_return suppliers;
 }
 
-QCoro::Task<Json> SupplierService::createSupplier(QString token, Json body, QString idempotencyKey) {
+QCoro::Task<Json> SupplierService::createSupplier(RequestSession session, Json body, QString idempotencyKey) {
     std::optional<Json> sent = std::move(body);
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/suppliers"), std::move(token),
+    const Json reply = co_await ApiClient::authPost(QStringLiteral("/suppliers"), std::move(session.token),
                                                     std::move(sent), std::move(idempotencyKey));
     co_return reply;
 }
 
-QCoro::Task<Json> SupplierService::updateSupplier(QString token, qint64 id, Json body,
+QCoro::Task<Json> SupplierService::updateSupplier(RequestSession session, qint64 id, Json body,
                                                   QString idempotencyKey) {
-    const Json reply = co_await ApiClient::authPut(supplierPath(id), std::move(token), std::move(body),
-                                                   std::move(idempotencyKey));
+    const Json reply = co_await ApiClient::authPut(supplierPath(id), std::move(session.token),
+                                                   std::move(body), std::move(idempotencyKey));
     const Json &data = json::field(reply, "data");
     co_return data.is_null() ? reply : data;
 }
 
-QCoro::Task<> SupplierService::deleteSupplier(QString token, qint64 id) {
-    co_await ApiClient::authDelete(supplierPath(id), std::move(token));
+QCoro::Task<> SupplierService::deleteSupplier(RequestSession session, qint64 id) {
+    co_await ApiClient::authDelete(supplierPath(id), std::move(session.token));
 }
 
-QCoro::Task<QList<SupplierStatementRow>> SupplierService::getSupplierStatement(QString token, qint64 id) {
+QCoro::Task<QList<SupplierStatementRow>> SupplierService::getSupplierStatement(RequestSession session,
+                                                                               qint64 id) {
     FormFields query;
     const Json reply = co_await service::get(supplierPath(id) + QStringLiteral("/statement"),
-                                             std::move(token), std::move(query));
+                                             std::move(session.token), std::move(query));
     if (!reply.is_object())
         throw ReplyShapeError("supplier statement: the reply is not a map");
     const Json &history = json::field(reply, "history");
@@ -74,11 +75,10 @@ QCoro::Task<QList<SupplierStatementRow>> SupplierService::getSupplierStatement(Q
     co_return rows;
 }
 
-QCoro::Task<Json> SupplierService::makePayment(QString token, Json body, QString idempotencyKey) {
+QCoro::Task<Json> SupplierService::makePayment(RequestSession session, Json body, QString idempotencyKey) {
     std::optional<Json> sent = std::move(body);
-    const Json reply = co_await ApiClient::authPost(QStringLiteral("/supplier-payments"), std::move(token),
-                                                    std::move(sent), std::move(idempotencyKey));
-    if (!reply.is_object())
-        throw ReplyShapeError("supplier payment: the reply is not a map");
+    const Json reply =
+        co_await ApiClient::authPost(QStringLiteral("/supplier-payments"), std::move(session.token),
+                                     std::move(sent), std::move(idempotencyKey));
     co_return reply;
 }

@@ -104,30 +104,36 @@ QCoro::Task<WriteOutcome> ShopMarketItems::deleteItem(qint64 id) {
 }
 
 QCoro::Task<QString> ShopMarketItems::publish(Fields fields, QStringList images) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        throw AuthException(noTokenText);
     const FormFields sent = fields.formFields();
-    MarketplaceService service = service_;
-    QCoro::Task<Json> sending = sendAction<Json>(
-        keys_, writeAction(QStringLiteral("publish"), sent, images),
-        [=](QString key) mutable { return service.uploadMarketItem(token, sent, images, std::move(key)); });
-    const Json answer = co_await std::move(sending);
-    co_return json::text(answer, "message");
+    auto sending =
+        sendWrite(writeAction(QStringLiteral("publish"), sent, images),
+                  [=, service = service_](RequestSession session, QString key) mutable {
+                      return service.uploadMarketItem(std::move(session), sent, images, std::move(key));
+                  });
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<QString> ShopMarketItems::change(qint64 id, Fields fields, QStringList images) {
-    QString token = requestToken();
-    if (token.isEmpty())
-        throw AuthException(noTokenText);
     const FormFields sent = fields.formFields();
-    MarketplaceService service = service_;
-    QCoro::Task<Json> sending = sendAction<Json>(
-        keys_, writeAction(QStringLiteral("change|%1").arg(id), sent, images), [=](QString key) mutable {
-            return service.updateMarketItem(token, id, sent, images, std::move(key));
-        });
-    const Json answer = co_await std::move(sending);
-    co_return json::text(answer, "message");
+    auto sending =
+        sendWrite(writeAction(QStringLiteral("change|%1").arg(id), sent, images),
+                  [=, service = service_](RequestSession session, QString key) mutable {
+                      return service.updateMarketItem(std::move(session), id, sent, images, std::move(key));
+                  });
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<QString> ShopMarketItems::sendWrite(QString action, Send send) {
+    auto sending = call(
+        [keys = keys_, action, send](RequestSession session) {
+            return sendAction<Json>(keys, action,
+                                    [send, session](QString key) { return send(session, key); });
+        },
+        {.noSessionText = noTokenText});
+    Called<Json> sent = co_await std::move(sending);
+    if (sent.outcome.kind == WriteOutcome::Kind::failed && !sent.failure)
+        throw AuthException(sent.outcome.text); // no session: nothing was sent
+    co_return json::text(std::move(sent).take(), "message");
 }
 
 bool ShopMarketItems::clearAccountData() {

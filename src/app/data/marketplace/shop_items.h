@@ -13,6 +13,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The market's items of one category, held for one page (each page keeps its own, with its own
@@ -96,6 +98,11 @@ protected:
     bool clearAccountData() override;
 
 private:
+    using Send = std::function<QCoro::Task<Json>(RequestSession, QString)>;
+    // Sends a publish or a change with the action's key through the holder's call: the answer's
+    // "message", or the failure thrown.
+    QCoro::Task<QString> sendWrite(QString action, Send send);
+
     MarketplaceService service_;
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     QList<MarketItem> items_;

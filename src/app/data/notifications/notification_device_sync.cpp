@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/preference_keys.h"
 #include "core/workflow_service.h"
+#include "data/holder_call.h"
 
 #include <platform/preferences.h>
 
@@ -55,16 +56,24 @@ QCoro::Task<> readToken(NotificationDeviceSync::TokenSource source, std::shared_
     answer->answered.fire();
 }
 
-// The reply's "revision": its integer part; none when absent or null; any other value fails.
-std::optional<qint64> replyRevision(const Json &reply) {
+// The reply's "revision" into `revision`: its integer part; none when absent or null. false for any
+// other value.
+bool readRevision(const Json &reply, std::optional<qint64> &revision) {
     const Json &value = json::field(reply, "revision");
+    revision.reset();
     if (value.is_null())
-        return std::nullopt;
-    const std::optional<qint64> revision = value.is_number() ? json::optInteger(value) : std::nullopt;
-    if (!revision)
-        throw NotificationDeviceFailure(
-            QStringLiteral("Notification preference reply has no valid revision."));
-    return revision;
+        return true;
+    revision = value.is_number() ? json::optInteger(value) : std::nullopt;
+    return revision.has_value();
+}
+
+// The text of a failed registration.
+QString deviceFailureText(const std::exception &failure) {
+    if (const auto *device = dynamic_cast<const NotificationDeviceFailure *>(&failure))
+        return device->message;
+    if (const auto *network = dynamic_cast<const NetworkFailure *>(&failure))
+        return network->message;
+    return QString::fromUtf8(failure.what());
 }
 
 } // namespace
@@ -135,18 +144,8 @@ void NotificationDeviceSync::startRun() {
 
 QCoro::Task<> NotificationDeviceSync::run(std::shared_ptr<Run> current) {
     QPointer<NotificationDeviceSync> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await sendLoop();
-    } catch (const NotificationDeviceFailure &e) {
-        failure = e.message;
-    } catch (const NetworkFailure &e) {
-        failure = e.message;
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("Unknown failure.");
-    }
+    QCoro::Task<std::optional<QString>> sending = sendLoop();
+    const std::optional<QString> failure = co_await std::move(sending);
     if (self) {
         if (failure) {
             self->lastFailure_ = *failure;
@@ -175,11 +174,11 @@ QCoro::Task<std::optional<QString>> NotificationDeviceSync::askPushToken() {
     co_return answer->token;
 }
 
-QCoro::Task<> NotificationDeviceSync::sendLoop() {
+QCoro::Task<std::optional<QString>> NotificationDeviceSync::sendLoop() {
     QPointer<NotificationDeviceSync> self(this);
     const std::shared_ptr<PreferenceStore> store = preferenceStore();
     if (disposed_)
-        co_return;
+        co_return std::nullopt;
 
     // The device id is made once and never replaced; it is written on every run.
     if (!deviceId_) {
@@ -187,14 +186,14 @@ QCoro::Task<> NotificationDeviceSync::sendLoop() {
         deviceId_ = stored && !stored->isEmpty() ? *stored : workflowId();
     }
     if (!store->setValue(prefkeys::notificationDeviceId, *deviceId_))
-        throw NotificationDeviceFailure(QStringLiteral("Device identity not saved."));
+        co_return QStringLiteral("Device identity not saved.");
     if (const std::optional<qint64> stored = store->integer(prefkeys::notificationDeviceRevision);
         stored && *stored > revision_)
         revision_ = *stored;
 
     while (!disposed_) {
         if (!isSignedIn() || acknowledged_ == generation_)
-            co_return;
+            co_return std::nullopt;
         const qint64 generation = generation_;
         const QString accessToken = *accessToken_;
         const QString language = language_;
@@ -202,7 +201,7 @@ QCoro::Task<> NotificationDeviceSync::sendLoop() {
 
         const std::optional<QString> fresh = co_await askPushToken();
         if (!self || disposed_)
-            co_return;
+            co_return std::nullopt;
         if (fresh && pushToken_ == pushBefore)
             pushToken_ = fresh;
         if (generation_ != generation)
@@ -211,7 +210,7 @@ QCoro::Task<> NotificationDeviceSync::sendLoop() {
         // The revision is stored before anything is sent, so that it never goes back after a restart.
         const qint64 sent = ++revision_;
         if (!store->setValue(prefkeys::notificationDeviceRevision, sent))
-            throw NotificationDeviceFailure(QStringLiteral("Device revision not saved."));
+            co_return QStringLiteral("Device revision not saved.");
         if (generation_ != generation)
             continue;
 
@@ -222,26 +221,30 @@ QCoro::Task<> NotificationDeviceSync::sendLoop() {
         body["platform"] = platform;
         if (pushToken_)
             body["fcm_token"] = json::toStd(*pushToken_);
-        Json reply;
-        std::exception_ptr sendFailure;
-        try {
-            reply = co_await api_.registerDevice(accessToken, body);
-        } catch (...) {
-            sendFailure = std::current_exception();
-        }
+        auto sending = holder_call::run(
+            this, accessToken, {},
+            [this, body](RequestSession session) {
+                return api_.registerDevice(std::move(session.token), body);
+            },
+            {.unexpectedText = QStringLiteral("Unknown failure."), .failureText = deviceFailureText});
+        const Called<Json> answer = co_await std::move(sending);
         if (!self || disposed_)
-            co_return;
+            co_return std::nullopt;
         // A newer change makes this answer stale: the next attempt goes out at once.
         if (generation_ != generation)
             continue;
-        if (sendFailure)
-            std::rethrow_exception(sendFailure);
+        if (answer.failure || !answer.value) // without a token nothing was sent
+            co_return answer.failure ? answer.outcome.text
+                                     : QStringLiteral("Notification preference update failed.");
 
-        const std::optional<qint64> answered = replyRevision(reply);
+        const Json &reply = *answer.value;
+        std::optional<qint64> answered;
+        if (!readRevision(reply, answered))
+            co_return QStringLiteral("Notification preference reply has no valid revision.");
         if (json::field(reply, "stale") == Json(true) && answered) {
             revision_ = std::max(revision_, *answered);
             store->setValue(prefkeys::notificationDeviceRevision, revision_); // a failure changes nothing
-            throw NotificationDeviceFailure(QStringLiteral("Device revision was superseded."));
+            co_return QStringLiteral("Device revision was superseded.");
         }
         const Json &replyLanguage = json::field(reply, "language");
         if (json::field(reply, "success") == Json(true) && replyLanguage.is_string() &&
@@ -251,8 +254,9 @@ QCoro::Task<> NotificationDeviceSync::sendLoop() {
             lastFailure_.clear();
             continue;
         }
-        throw NotificationDeviceFailure(QStringLiteral("Preference acknowledgement did not match."));
+        co_return QStringLiteral("Preference acknowledgement did not match.");
     }
+    co_return std::nullopt;
 }
 
 void NotificationDeviceSync::scheduleRetry() {

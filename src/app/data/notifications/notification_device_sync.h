@@ -90,7 +90,8 @@ private:
     };
     void startRun();
     QCoro::Task<> run(std::shared_ptr<Run> run);
-    QCoro::Task<> sendLoop();
+    // Sends until the state is acknowledged or the run stops; the failure's text, none without one.
+    QCoro::Task<std::optional<QString>> sendLoop();
     QCoro::Task<std::optional<QString>> askPushToken();
     void scheduleRetry();
     void cancelRetry() { retry_.reset(); }

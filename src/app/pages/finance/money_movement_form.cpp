@@ -355,16 +355,14 @@ QCoro::Task<AccountPaymentEnd> sendFromDialog(DialogSend sent, AccountPayment pa
                                     .date = date.date(),
                                     .accountId = payment.accountId,
                                     .note = payment.note};
-        QCoro::Task<bool> paying = suppliers->makePayment(std::move(paid), key);
-        if (co_await std::move(paying)) {
+        QCoro::Task<WriteOutcome> paying = suppliers->makePayment(std::move(paid), key);
+        const WriteOutcome paidOut = co_await std::move(paying);
+        if (paidOut.isSaved()) {
             showGlobalSnackBar(QStringLiteral("Guul: Lacagta waa la bixiyay!"));
             co_return AccountPaymentEnd::moved();
         }
-        SupplierProvider *after = sent.suppliers;
-        if (after && after->outcomeUnknown())
-            unknown = true;
-        else if (after)
-            failure = after->errorMessage().value_or(QString());
+        unknown = paidOut.kind == WriteOutcome::Kind::unknown;
+        failure = paidOut.text;
     } catch (const AuthException &error) {
         unknown = error.outcomeUnknown;
         failure = failureText(error, ExceptionPrefix::leading);

@@ -712,25 +712,21 @@ QCoro::Task<> StockIntakeScreen::save() {
     const QPointer<SupplierProvider> suppliers = suppliers_.get();
     const QPointer<FinanceProvider> finance = finance_.get();
     // Built before the submit: GCC 12 destroys temporaries of an awaited expression twice.
-    std::function<QCoro::Task<bool>()> request = [page = QPointer<StockIntakeScreen>(this),
-                                                  store = StockIntakeStore(storageKey_), draft = draft_,
-                                                  session = QPointer<AuthProvider>(auth), ended] {
-        return sendIntake(page, store, draft, session, ended);
-    };
-    FormSaveSteps steps{
-        .close = true,
-        .failure = [ended] { return ended->message; },
-        // Still awaiting confirmation: it may have been applied, and is only ever sent again as it is.
-        .outcomeUnknown = [ended] { return ended->pending.has_value(); },
-        .reread = [suppliers, finance] { return stockIntakeReread(suppliers, finance); },
-        .saved = [ended] { showGlobalSnackBar(ended->message); }};
+    std::function<QCoro::Task<WriteOutcome>()> request =
+        [page = QPointer<StockIntakeScreen>(this), store = StockIntakeStore(storageKey_), draft = draft_,
+         session = QPointer<AuthProvider>(auth),
+         ended] { return sendIntake(page, store, draft, session, ended); };
+    FormSaveSteps steps{.close = true,
+                        .reread = [suppliers, finance] { return stockIntakeReread(suppliers, finance); },
+                        .saved = [ended] { showGlobalSnackBar(ended->message); }};
     QCoro::Task<> saving = form_->submitAndWait(std::move(request), std::move(steps));
     co_await std::move(saving);
 }
 
-QCoro::Task<bool> StockIntakeScreen::sendIntake(QPointer<StockIntakeScreen> page, StockIntakeStore store,
-                                                StockIntakeDraft draft, QPointer<AuthProvider> auth,
-                                                std::shared_ptr<StockIntakeSendResult> ended) {
+QCoro::Task<WriteOutcome> StockIntakeScreen::sendIntake(QPointer<StockIntakeScreen> page,
+                                                        StockIntakeStore store, StockIntakeDraft draft,
+                                                        QPointer<AuthProvider> auth,
+                                                        std::shared_ptr<StockIntakeSendResult> ended) {
     try {
         QCoro::Task<StockIntakeSendResult> sending = store.send(draft, auth.data());
         *ended = co_await std::move(sending);
@@ -744,7 +740,10 @@ QCoro::Task<bool> StockIntakeScreen::sendIntake(QPointer<StockIntakeScreen> page
         page->draft_.pending = ended->pending;
         page->done_ = ended->kind == StockIntakeSendResult::Kind::Confirmed;
     }
-    co_return ended->kind == StockIntakeSendResult::Kind::Confirmed;
+    if (ended->kind == StockIntakeSendResult::Kind::Confirmed)
+        co_return WriteOutcome::saved();
+    // Still awaiting confirmation: it may have been applied, and is only ever sent again as it is.
+    co_return ended->pending ? WriteOutcome::unknown(ended->message) : WriteOutcome::failed(ended->message);
 }
 
 void StockIntakeScreen::setSubmit(const QString &label, std::function<void()> onSubmit) {

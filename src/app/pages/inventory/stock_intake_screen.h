@@ -2,6 +2,7 @@
 
 #include "core/one_shot_clock.h"
 #include "data/inventory/stock_intake.h"
+#include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/kit/page_scope.h"
@@ -128,11 +129,12 @@ public:
     void setErrorText(const QString &text) override;
 
 private:
-    // The intake's send as the form's save: true once the service confirmed it. The end is kept in
+    // The intake's send as the form's save: saved once the service confirmed it, unknown while it
+    // awaits confirmation. The end is kept in
     // `ended` and, while the page is open, taken into its draft.
-    static QCoro::Task<bool> sendIntake(QPointer<StockIntakeScreen> page, StockIntakeStore store,
-                                        StockIntakeDraft draft, QPointer<AuthProvider> auth,
-                                        std::shared_ptr<StockIntakeSendResult> ended);
+    static QCoro::Task<WriteOutcome> sendIntake(QPointer<StockIntakeScreen> page, StockIntakeStore store,
+                                                StockIntakeDraft draft, QPointer<AuthProvider> auth,
+                                                std::shared_ptr<StockIntakeSendResult> ended);
     QCoro::Task<> init();
     QCoro::Task<> pickDay();
     // Writes the draft of the present state; false when the store did not keep it.

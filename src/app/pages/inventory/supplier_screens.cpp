@@ -193,12 +193,12 @@ QCoro::Task<> SupplierListScreen::askAndDelete(qint64 id) {
     SupplierProvider *provider = suppliers_;
     if (!confirmed || !sessionOpenFor(this) || !provider)
         co_return;
-    const bool deleted = co_await scope_(provider->deleteSupplier(id));
-    const SupplierProvider *after = suppliers_;
-    if (deleted)
+    QCoro::Task<WriteOutcome> deleting = provider->deleteSupplier(id);
+    const WriteOutcome deleted = co_await scope_(std::move(deleting));
+    if (deleted.isSaved())
         showGlobalSnackBar(appText(this, QStringLiteral("Iibiyaha waa la tirtiray.")));
-    else if (after && after->errorMessage())
-        showGlobalSnackBar(*after->errorMessage(), true);
+    else if (!deleted.text.isEmpty())
+        showGlobalSnackBar(deleted.text, true);
     else
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad ayaa dhacday")), true);
 }
@@ -247,8 +247,8 @@ AddEditSupplierScreen::AddEditSupplierScreen(std::optional<Supplier> supplier, Q
         shown.sectionTitle = appText(this, QStringLiteral("Xogta iibiyaha"));
         page_->setParams(shown);
     });
-    suppliers_ = watch<SupplierProvider>(this, [this] { refresh(); });
-    refresh();
+    form_->setBusy(false); // its fields are locked while it saves
+    suppliers_ = watch<SupplierProvider>(this, {});
 }
 
 // The owner's branches (they may arrive after the page opened), with an entry for a chosen branch the
@@ -268,11 +268,6 @@ void AddEditSupplierScreen::applyBranches() {
                          signedInUser(auth_).isOwner() && auth && !auth->branches().isEmpty());
 }
 
-void AddEditSupplierScreen::refresh() {
-    const SupplierProvider *provider = suppliers_;
-    form_->setBusy(provider && provider->isLoading());
-}
-
 void AddEditSupplierScreen::saveSupplier() {
     SupplierProvider *provider = suppliers_;
     if (!sessionOpenFor(this) || !provider)
@@ -288,9 +283,7 @@ void AddEditSupplierScreen::saveSupplier() {
             return id ? provider->updateSupplier(*id, name, phone, address, branch)
                       : provider->addSupplier(name, phone, address, branch);
         },
-        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"),
-         .failure = [provider] { return provider->errorMessage().value_or(QStringLiteral("Cilad")); },
-         .failureToast = true});
+        {.successText = QStringLiteral("Guul ayaa lagu keydiyay"), .failureToast = true});
 }
 
 // ---- the detail page

@@ -78,7 +78,6 @@ public:
 
 private:
     void applyBranches();
-    void refresh();
 
     std::optional<Supplier> supplier_;
     std::optional<qint64> branchId_;

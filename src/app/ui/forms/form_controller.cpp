@@ -837,6 +837,13 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
     endSave(saved, unknown, std::move(failure), steps);
 }
 
+QCoro::Task<> FormController::submitAndWait(std::function<QCoro::Task<WriteOutcome>()> request,
+                                            SaveSteps steps) {
+    if (submitting_ || isSaving() || !request || !validate())
+        co_return;
+    co_await runOutcomeSave(std::move(request), std::move(steps));
+}
+
 void FormController::submit(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps) {
     if (submitting_ || isSaving() || !request)
         return;
@@ -861,9 +868,10 @@ QCoro::Task<> FormController::runOutcomeSave(std::function<QCoro::Task<WriteOutc
     } catch (...) {
         // A write returns its failure; one that throws all the same is told as runSave tells it.
         const std::exception_ptr thrown = std::current_exception();
-        outcome = isOutcomeUnknown(thrown) ? WriteOutcome::unknown(ApiClient::outcomeUnknownText)
-                                           : WriteOutcome::failed(steps.thrownText ? steps.thrownText(thrown)
-                                                                                   : failureText(thrown, steps.prefix));
+        outcome = isOutcomeUnknown(thrown)
+                      ? WriteOutcome::unknown(ApiClient::outcomeUnknownText)
+                      : WriteOutcome::failed(steps.thrownText ? steps.thrownText(thrown)
+                                                              : failureText(thrown, steps.prefix));
     }
     const bool unknown = outcome.kind == WriteOutcome::Kind::unknown;
     if (unknown)

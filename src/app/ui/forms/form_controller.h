@@ -236,6 +236,7 @@ public:
     // As submit, and ends when the save has ended (at once when a check fails or a save runs). A
     // form that closes meanwhile ends it with PageClosed.
     QCoro::Task<> submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
+    QCoro::Task<> submitAndWait(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps = {});
     // true while submit()'s request runs.
     bool isSubmitting() const { return submitting_; }
     // Whether a field the user changed (typed in, chose in) holds another value than it held before the
