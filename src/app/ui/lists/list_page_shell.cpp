@@ -4,35 +4,22 @@
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/belvantor_footer.h"
 #include "ui/kit/business_controls.h"
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/lists/record_card_delegate.h"
-#include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QStackedWidget>
-#include <QStringList>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 

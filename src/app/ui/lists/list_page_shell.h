@@ -24,12 +24,9 @@ class FormNotice;
 class LazyWidgetList;
 class QLabel;
 class QScrollBar;
-class QVBoxLayout;
 class TextController;
-class QMenu;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class RecordListModelBase;
 class RecordListView;
@@ -67,11 +64,11 @@ public:
     using WidgetRows = ListBody::WidgetRows;
     using State = ListBody::State;
     using Loads = ListBody::Loads;
+    // The fields the body also has mean what they mean there (list_body.h).
     struct Params {
         QString title{};
         QString searchHint{};
         QString emptyText{};
-        // Under the empty state's title (a source text); empty: none.
         QString emptyMessage{};
         QIcon emptyIcon{};
         QString addLabel{}; // empty: no floating button
@@ -92,21 +89,13 @@ public:
         QWidget *filters = nullptr;
         // Shown above the search field (the page's heading and its actions); the shell takes it over.
         QWidget *header = nullptr;
-        // The text of the notice over rows kept while a newer load is pending.
         QString previousResultsNotice =
             QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.");
         QString retryLabel = QStringLiteral("Dib u tijaabi");
-        // The title of the error state (a failed load with no cards), the error under it; empty: the
-        // error itself is the title.
         QString errorTitle = QStringLiteral("Xogta lama soo helin.");
-        // Non-empty: the footer under the cards (see above) with this label on its button.
         QString loadMoreLabel{};
-        // False: the next page loads only from the footer's button (and its retry), never by a
-        // scroll or to fill the view.
         bool loadMoreOnScroll = true;
-        // How near the end of the list a scroll asks for the next page, in pixels.
         int loadMoreDistance = defaultLoadMoreDistance;
-        // Cards of the model, or widgets of setWidgetRows().
         Rows rows = Rows::records;
         // The field's floating label (a source text); empty: none.
         QString searchLabel{};
@@ -119,21 +108,16 @@ public:
         bool refreshWhileLoading = true;
         // False: no search field (a list the page neither searches nor filters).
         bool searchable = true;
-        // Widget lists: false, an empty list shows nothing in place of the empty state.
         bool emptyState = true;
-        // Widget lists: false, no brand footer under the rows.
         bool brandFooter = true;
         // What the app bar's refresh button does when it is not what F5 does (a refresh that keeps
         // the filters beside F5's that clears them); none: refresh().
         std::function<void()> onRefreshButton{};
-        // The state's error is a display text already (shown as given, not as a service's message).
         bool errorAsGiven = false;
         // False: the app bar has no refresh button (a list the page reads again only on its own).
         bool refreshButton = true;
-        // Non-empty: the pager under the list (see above), with these source texts on its buttons.
         QString previousLabel{};
         QString nextLabel{};
-        // The pager's line, made again on every change of the state or the language.
         std::function<QString()> pageLine{};
         std::function<void(int page)> onPage{};
     };
