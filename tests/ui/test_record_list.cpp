@@ -10,6 +10,7 @@
 #include "ui/kit/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_body.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_card_delegate.h"
 #include "ui/lists/record_list_model.h"
@@ -608,6 +609,48 @@ private slots:
         QCOMPARE(frame.opened.isEmpty(), !interactive);
         QCOMPARE(frame.shell->openMenu() != nullptr, interactive);
         QCOMPARE(frame.shell->isInteractive(), interactive);
+    }
+
+    // A list body in a tab not shown reads nothing until its tab is shown, then page 1 once; its
+    // retry reads page 1 again while no rows are shown and the next page under rows; a failed read
+    // with no rows shows the failure with the retry, never the empty state.
+    void aBodyInATabLoadsWhenShownAndRetriesByWhatItShows() {
+        QStringList loads;
+        kit_testing::KitFrame kit({480, 640});
+        auto *tabs = new QStackedWidget;
+        tabs->addWidget(new QWidget);
+        auto *model = new RecordListModel<Item>(&cardOf, tabs);
+        auto *body = new ListBody({.emptyText = QStringLiteral("Ma jiraan wax macmiil ah.")}, model);
+        tabs->addWidget(body);
+        body->bind({.reload = [&loads](QString search) -> QCoro::Task<> {
+                        loads << QStringLiteral("page 1 '%1'").arg(search);
+                        co_return;
+                    },
+                    .loadMore = [&loads]() -> QCoro::Task<> {
+                        loads << QStringLiteral("next page");
+                        co_return;
+                    }});
+        kit.place(tabs, 1);
+        QVERIFY(kit.showAndLoad());
+        QCoreApplication::processEvents();
+        QVERIFY(loads.isEmpty());
+        tabs->setCurrentWidget(body);
+        QTRY_COMPARE(loads, QStringList{"page 1 ''"});
+
+        body->setState({.error = QStringLiteral("Cilad")});
+        QCOMPARE(body->shown(), ListBody::Shown::failed);
+        QVERIFY(body->errorState()->isVisible());
+        QVERIFY(!body->emptyState()->isVisible());
+        QTest::mouseClick(body->errorState()->actionButton(), Qt::LeftButton);
+        QCOMPARE(loads.last(), QStringLiteral("page 1 ''"));
+        QCOMPARE(loads.size(), 2);
+
+        model->setRows(items(1, 3));
+        body->setState({.hasMore = true, .error = QStringLiteral("Cilad")});
+        QCOMPARE(body->shown(), ListBody::Shown::rows);
+        QVERIFY(body->errorRow()->isVisible());
+        QTest::mouseClick(body->retryButton(), Qt::LeftButton);
+        QCOMPARE(loads.last(), QStringLiteral("next page"));
     }
 
     // What the shell shows for each state of the list.

@@ -164,7 +164,7 @@ private slots:
         SettingsPageFrame frame;
         frame.fx.auth->selectBranch(11);
         auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         QCOMPARE(rateLines(page),
                  (QStringList{"VAT | Sicirka: 5%", "Canshuurta Degmada | Sicirka: 2.5% (Guud)",
                               "Canshuurta Gobolka | Sicirka: 7.5%"}));
@@ -181,9 +181,9 @@ private slots:
         const int before = frame.fx.service.count("/tax-rates");
         frame.fx.auth->selectBranch(12);
         QTRY_COMPARE(frame.fx.service.count("/tax-rates"), before + 1);
-        QCOMPARE(page->state(), TaxRatesScreen::State::Loading);
+        QCOMPARE(page->state(), ListBody::Shown::loading);
         frame.fx.auth->selectBranch(11);
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         gate->release();
         frame.fx.settle();
         QTest::qWait(0);
@@ -193,10 +193,10 @@ private slots:
 
         frame.fx.service.once("GET", "/tax-rates", Response::json(500, Json{{"message", "Server Error"}}));
         QTest::keyClick(page, Qt::Key_F5);
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Failed);
+        QTRY_COMPARE(page->state(), ListBody::Shown::failed);
         QVERIFY(page->messageLabel()->text().startsWith("Cilad: "));
         QTest::keyClick(page, Qt::Key_F5);
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
     }
 
     // Adding: a text that is no number is refused under the field; "Guud (Global)" sends no branch;
@@ -206,7 +206,7 @@ private slots:
         SettingsPageFrame frame;
         frame.fx.auth->selectBranch(11);
         auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
 
         QTest::mouseClick(static_cast<QPushButton *>(page->addButton()), Qt::LeftButton);
         DialogFrame *dialog = frame.dialog("taxRateDialog");
@@ -282,7 +282,7 @@ private slots:
 
         // Deleted once however often "HAA, TIRTIR" is pressed (once the list read again after the
         // failure is back).
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         QTest::mouseClick(page->card(vat)->findChild<QToolButton *>("taxRateDelete"), Qt::LeftButton);
         dialog = frame.dialog("taxRateDeleteDialog");
         dialog->defaultButton()->click();
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QString, typed);
         SettingsPageFrame frame;
         auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         QTest::mouseClick(static_cast<QPushButton *>(page->addButton()), Qt::LeftButton);
         DialogFrame *dialog = frame.dialog("taxRateDialog");
         auto *form = dialog->findChild<FormController *>();
@@ -326,7 +326,7 @@ private slots:
                                              Json{{"name", "None"}, {"rate", 1}},
                                              Json{{"id", 7}, {"name", "Good"}, {"rate", 2}}})));
         auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         QCOMPARE(rateLines(page).size(), 3);
         for (int index : {0, 1}) {
             QVERIFY(!page->card(index)->findChild<QToolButton *>("taxRateEdit"));
@@ -350,7 +350,7 @@ private slots:
         SettingsPageFrame frame;
         frame.fx.auth->selectBranch(11);
         auto *page = frame.open<TaxRatesScreen>("TaxRatesScreen");
-        QTRY_COMPARE(page->state(), TaxRatesScreen::State::Rates);
+        QTRY_COMPARE(page->state(), ListBody::Shown::rows);
         const Json plan{{"method", "POST"}, {"path", "/tax-rates"}, {"faults", {fault.toStdString()}}};
         QVERIFY(!testing::run(ApiClient::post("/demo/answer-faults", plan)).error);
         const int reads = frame.fx.service.count("/tax-rates");

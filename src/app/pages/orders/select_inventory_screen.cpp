@@ -19,6 +19,7 @@
 #include "ui/kit/named.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/kit/scroll_column.h"
+#include "ui/lists/near_end_pager.h"
 #include "ui/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -178,8 +178,16 @@ SelectInventoryScreen::SelectInventoryScreen(SelectInventoryArgs args, QWidget *
     empty_ = kit::wrappedLabel(listBox_, "inventoryEmptyText", Qt::AlignCenter);
     spinner_ = kit::named(new AppLoading(28, listBox_), "inventorySpinner");
     spinner_->setMinimumHeight(48);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNearEnd(); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { scheduleFillCheck(); });
+    // The next page: near the end of the scroll, and while the rows do not fill the view once the
+    // first load has begun.
+    pager_ = new NearEndPager(scroll_, {.distance = inventoryLoadAhead,
+                                        .mayLoad =
+                                            [this](bool scrolled) {
+                                                return !isLoading() && list_.hasMore() && isVisible() &&
+                                                       (scrolled || list_.generation() > 0);
+                                            },
+                                        .loadMore = [this] { fetchInventory(false); },
+                                        .anyMove = true});
 
     auto *searchBox = new QWidget(this);
     kit::column(searchBox, -1, {16, 8, 16, 8})->addWidget(search_);
@@ -213,7 +221,7 @@ bool SelectInventoryScreen::hasPendingSearch() const { return debounce_->isActiv
 
 void SelectInventoryScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    scheduleFillCheck();
+    pager_->check();
 }
 
 void SelectInventoryScreen::fetchInventory(bool refresh, std::optional<QString> search) {
@@ -267,7 +275,7 @@ void SelectInventoryScreen::onListChanged() {
     if (const std::optional<QString> &failure = list_.error())
         showGlobalSnackBar(appText(this, QStringLiteral("Cilad: {v0}"), {{"v0", *failure}}), true);
     else
-        scheduleFillCheck();
+        pager_->check();
 }
 
 void SelectInventoryScreen::setQuantity(qint64 id, double quantity) {
@@ -336,24 +344,4 @@ void SelectInventoryScreen::rebuildRows() {
     if (more)
         listLayout_->addWidget(spinner_);
     listLayout_->addStretch(empty ? 0 : 1);
-}
-
-void SelectInventoryScreen::loadMoreIfNearEnd() {
-    const QScrollBar *bar = scroll_->verticalScrollBar();
-    const bool nearEnd = bar->value() >= bar->maximum() - inventoryLoadAhead;
-    if (nearEnd && !isLoading() && list_.hasMore() && isVisible())
-        fetchInventory(false);
-}
-
-// When the rows loaded do not reach the end of the view, there is nothing to scroll: the next page
-// loads once the layout has settled.
-void SelectInventoryScreen::scheduleFillCheck() {
-    if (fillCheckScheduled_)
-        return;
-    fillCheckScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        fillCheckScheduled_ = false;
-        if (list_.generation() > 0) // the first load has begun
-            loadMoreIfNearEnd();
-    });
 }

@@ -20,6 +20,7 @@
 
 class AppLoading;
 class AppTextField;
+class NearEndPager;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -107,8 +108,6 @@ private:
     void onListChanged();
     void setQuantity(qint64 id, double quantity);
     void rebuildRows();
-    void loadMoreIfNearEnd();
-    void scheduleFillCheck();
 
     std::optional<qint64> branchId_;
     QList<InventoryItem> items_;
@@ -117,7 +116,6 @@ private:
     QList<qint64> quantityOrder_;
     QString query_;
     bool wasLoading_ = false;
-    bool fillCheckScheduled_ = false;
 
     TextController *searchText_;
     AppTextField *search_;
@@ -127,6 +125,7 @@ private:
     QVBoxLayout *listLayout_;
     QLabel *empty_;
     AppLoading *spinner_;
+    NearEndPager *pager_;
     QHash<qint64, QPointer<InventoryItemRow>> rows_;
     PagedList<InventoryItem> list_;
     PageScope scope_;

@@ -8,20 +8,21 @@
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/form_controller.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
 #include "ui/kit/app_text_field.h"
+#include "ui/kit/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/lazy_widget_list.h"
 #include "ui/kit/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
+#include "ui/lists/list_binding.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,25 +54,15 @@ TaxRatesScreen::TaxRatesScreen(QWidget *parent) : QWidget(parent) {
     layout->setSpacing(0);
     bar_ = new PageAppBar({}, this);
     layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll, 1);
-    auto *body = new QWidget(scroll);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 16, 16, 88);
-    message_ = kit::plainLabel(body);
-    message_->setObjectName(QStringLiteral("taxRatesMessage"));
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
-    bodyLayout->addWidget(message_);
-    list_ = new QWidget(body);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(10);
-    bodyLayout->addWidget(list_);
-    bodyLayout->addStretch(1);
-    scroll->setWidget(body);
+    list_ = new ListBody({.emptyText = QStringLiteral("Lama helin wax canshuuro ah."),
+                          .emptyIcon = kitIcon(KitIcon::folderOpen),
+                          .errorTitle = QString(),
+                          .rows = ListBody::Rows::widgets,
+                          .brandFooter = false,
+                          .errorAsGiven = true},
+                         nullptr, this);
+    list_->setObjectName(QStringLiteral("taxRatesList"));
+    layout->addWidget(list_, 1);
 
     add_ = new FloatingActionButton(this);
     add_->setObjectName(QStringLiteral("taxRateAdd"));
@@ -91,9 +82,11 @@ TaxRatesScreen::TaxRatesScreen(QWidget *parent) : QWidget(parent) {
 QWidget *TaxRatesScreen::addButton() const { return add_; }
 
 QWidget *TaxRatesScreen::card(int index) const {
-    QLayoutItem *item = listLayout_->itemAt(index);
-    return item ? item->widget() : nullptr;
+    QWidget *row = list_->rowList()->itemWidget(index);
+    return row ? row->findChild<QWidget *>(QStringLiteral("taxRateCard")) : nullptr;
 }
+
+QLabel *TaxRatesScreen::messageLabel() const { return list_->errorState()->titleLabel(); }
 
 QString TaxRatesScreen::rateLine(const QWidget *page, const TaxRate &rate) {
     return appText(page, "Sicirka: {v0}%{v1}",
@@ -134,66 +127,50 @@ void TaxRatesScreen::showList(bool force) {
     // The rates of the branch asked for: another branch's answer, older or newer, is not this list's.
     const TaxRateProvider *taxes = taxes_;
     const TaxRateProvider::Held *held = taxes && requested_ ? &taxes->of(requestedBranch_) : nullptr;
-    const State state = !held || held->loading  ? State::Loading
-                        : held->error           ? State::Failed
-                        : held->rates.isEmpty() ? State::Empty
-                                                : State::Rates;
-    const QList<TaxRate> rates = state == State::Rates ? held->rates : QList<TaxRate>();
-    const QString failure = state == State::Failed ? *held->error : QString();
-    if (drawn_ && !force && state == state_ && rates == rates_ && failure == failure_)
+    const bool loading = !held || held->loading;
+    const QString failure = !loading && held->error ? *held->error : QString();
+    const QList<TaxRate> rates = loading || held->error ? QList<TaxRate>() : held->rates;
+    if (drawn_ && !force && loading == loading_ && rates == rates_ && failure == failure_)
         return;
     drawn_ = true;
-    state_ = state;
+    loading_ = loading;
     rates_ = rates;
     failure_ = failure;
-    kit::clearLayout(listLayout_);
-    switch (state_) {
-    case State::Loading:
-        message_->setText(QString());
-        listLayout_->addWidget(new AppLoading(32, list_), 0, Qt::AlignHCenter);
-        break;
-    case State::Failed:
-        message_->setText(appText(this, "Cilad: {v0}", {{QStringLiteral("v0"), failure_}}));
-        break;
-    case State::Empty:
-        message_->setText(appText(this, "Lama helin wax canshuuro ah."));
-        break;
-    case State::Rates:
-        message_->setText(QString());
-        break;
-    }
-    message_->setVisible(!message_->text().isEmpty());
-    if (state_ != State::Rates)
-        return;
-    for (int index = 0; index < rates_.size(); ++index) {
-        const TaxRate rate = rates_[index];
-        auto *card = new QFrame(list_);
-        card->setObjectName(QStringLiteral("taxRateCard"));
-        card->setFrameShape(QFrame::StyledPanel);
-        auto *row = new QHBoxLayout(card);
-        auto *texts = new QVBoxLayout;
-        auto *name = kit::plainLabel(rate.name, card);
-        name->setObjectName(QStringLiteral("taxRateName"));
-        name->setFont(kit::font(TextStyle::titleMedium, 700));
-        auto *line = kit::plainLabel(rateLine(this, rate), card);
-        line->setObjectName(QStringLiteral("taxRateLine"));
-        texts->addWidget(name);
-        texts->addWidget(line);
-        row->addLayout(texts, 1);
-        listLayout_->addWidget(card);
-        // A rate whose id cannot be read cannot be named to the service: it is shown, not changed.
-        if (!rate.id)
-            continue;
-        QToolButton *edit = kit::iconButton(kitIcon(KitIcon::edit), QString(), card);
-        edit->setObjectName(QStringLiteral("taxRateEdit"));
-        connect(edit, &QToolButton::clicked, this, [this, rate] { showAddEditTaxDialog(rate); });
-        QToolButton *remove = kit::iconButton(kitIcon(KitIcon::deleteBin), QString(), card);
-        remove->setObjectName(QStringLiteral("taxRateDelete"));
-        kit::iconFollowsTheme(remove, kitIcon(KitIcon::deleteBin), 24, &ColorScheme::error);
-        connect(remove, &QToolButton::clicked, this, [this, rate] { showDeleteConfirmationDialog(rate); });
-        row->addWidget(edit);
-        row->addWidget(remove);
-    }
+    const QString error =
+        failure_.isEmpty() ? QString() : appText(this, "Cilad: {v0}", {{QStringLiteral("v0"), failure_}});
+    showWidgetRows(list_, rates_, [this](const TaxRate &rate) { return cardOf(rate); },
+                   {.loading = loading_, .error = error});
+}
+
+QWidget *TaxRatesScreen::cardOf(const TaxRate &rate) {
+    auto *row = new QWidget;
+    auto *card = new QFrame(row);
+    kit::column(row, 0, {16, 10, 16, 0})->addWidget(card);
+    card->setObjectName(QStringLiteral("taxRateCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto *line = new QHBoxLayout(card);
+    auto *texts = new QVBoxLayout;
+    auto *name = kit::plainLabel(rate.name, card);
+    name->setObjectName(QStringLiteral("taxRateName"));
+    name->setFont(kit::font(TextStyle::titleMedium, 700));
+    auto *rateText = kit::plainLabel(rateLine(this, rate), card);
+    rateText->setObjectName(QStringLiteral("taxRateLine"));
+    texts->addWidget(name);
+    texts->addWidget(rateText);
+    line->addLayout(texts, 1);
+    // A rate whose id cannot be read cannot be named to the service: it is shown, not changed.
+    if (!rate.id)
+        return row;
+    QToolButton *edit = kit::iconButton(kitIcon(KitIcon::edit), QString(), card);
+    edit->setObjectName(QStringLiteral("taxRateEdit"));
+    connect(edit, &QToolButton::clicked, this, [this, rate] { showAddEditTaxDialog(rate); });
+    QToolButton *remove = kit::iconButton(kitIcon(KitIcon::deleteBin), QString(), card);
+    remove->setObjectName(QStringLiteral("taxRateDelete"));
+    kit::iconFollowsTheme(remove, kitIcon(KitIcon::deleteBin), 24, &ColorScheme::error);
+    connect(remove, &QToolButton::clicked, this, [this, rate] { showDeleteConfirmationDialog(rate); });
+    line->addWidget(edit);
+    line->addWidget(remove);
+    return row;
 }
 
 void TaxRatesScreen::showAddEditTaxDialog(std::optional<TaxRate> taxRate) {

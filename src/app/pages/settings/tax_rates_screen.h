@@ -3,6 +3,7 @@
 #include "data/orders/tax_rate.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/page_scope.h"
+#include "ui/lists/list_body.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,6 @@ class TaxRateProvider;
 class DialogFrame;
 class FloatingActionButton;
 class QLabel;
-class QVBoxLayout;
 class PageAppBar;
 
 // The owner's tax rates of the current branch (with those of every branch, marked " (Guud)"): the
@@ -32,10 +32,10 @@ public:
     static QString rateLine(const QWidget *page, const TaxRate &rate);
 
     // What the list shows: loading, the failure's text, empty, or the rates.
-    enum class State { Loading, Failed, Empty, Rates };
-    State state() const { return state_; }
+    ListBody::Shown state() const { return list_->shown(); }
     const QList<TaxRate> &rates() const { return rates_; }
-    QLabel *messageLabel() const { return message_; }
+    // The failure's text ("Cilad: ..."), while the list shows one.
+    QLabel *messageLabel() const;
     QWidget *addButton() const;
     // The card of the rate at `index` of the list shown.
     QWidget *card(int index) const;
@@ -52,15 +52,14 @@ private:
     void followBranch();
     // Draws the list again when what it shows changed (always with `force`: a change of language).
     void showList(bool force = false);
+    QWidget *cardOf(const TaxRate &rate);
 
     Watched<AuthProvider> auth_;
     Watched<TaxRateProvider> taxes_;
     PageAppBar *bar_;
-    QLabel *message_;
-    QWidget *list_;
-    QVBoxLayout *listLayout_;
+    ListBody *list_;
     FloatingActionButton *add_;
-    State state_ = State::Loading;
+    bool loading_ = true;
     QString failure_;
     QList<TaxRate> rates_;
     bool drawn_ = false;

@@ -18,6 +18,7 @@
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 
 #include <QAccessible>
@@ -255,19 +256,34 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("sms-pages"));
     layout->addWidget(pages_, 1);
-    for (int index = 0; index < 4; ++index) {
-        auto *scroll = new QScrollArea(pages_);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        kit::styleScrollBars(scroll);
-        auto *content = new QWidget(scroll);
-        content->setObjectName(QStringLiteral("sms-tab-content-%1").arg(index));
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 8, 0, 8);
-        column->setSpacing(0);
-        scroll->setWidget(content);
-        pages_->addWidget(scroll);
-        columns_.append(column);
+    auto *scroll = new QScrollArea(pages_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    kit::styleScrollBars(scroll);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("sms-tab-content-0"));
+    QVBoxLayout *sendColumn = kit::column(content, 0, {0, 8, 0, 8});
+    scroll->setWidget(content);
+    pages_->addWidget(scroll);
+    const std::array<QString, 4> emptyTexts = {QString(),
+                                               QStringLiteral("Wali wax magac ah (Sender ID) maadan dalban."),
+                                               QStringLiteral("Ma jiraan xirmooyin SMS ah oo diyaar ah."),
+                                               QStringLiteral("Wali ma iibsan wax xirmo SMS ah.")};
+    for (int index = senderTab; index <= historyTab; ++index) {
+        auto *list = new ListBody({.emptyText = emptyTexts.at(index),
+                                   .emptyIcon = sms_icons::sms(),
+                                   .retryLabel = QStringLiteral("Isku day mar kale"),
+                                   .errorTitle = QStringLiteral("Cilad ayaa dhacday"),
+                                   .rows = ListBody::Rows::widgets,
+                                   .errorAsGiven = true,
+                                   .onRetry = [this, index] { scope_.launch(refreshTab(index)); }},
+                                  nullptr, pages_);
+        list->setObjectName(QStringLiteral("sms-tab-content-%1").arg(index));
+        list->loadingIndicator()->setObjectName(QStringLiteral("sms-list-loading"));
+        list->errorState()->setObjectName(QStringLiteral("sms-list-error"));
+        list->emptyState()->setObjectName(QStringLiteral("sms-list-empty"));
+        pages_->addWidget(list);
+        lists_.at(index) = list;
     }
     connect(strip_, &SmsTabStrip::chosen, this, [this](int index) { setCurrentTab(index); });
     strip_->setCurrent(0);
@@ -303,7 +319,7 @@ SmsDashboardScreen::SmsDashboardScreen(QWidget *parent) : QWidget(parent) {
     balancePanel_->setObjectName(QStringLiteral("sms-balance-panel"));
     // The send tab shows the balance panel at its top.
     sendTab_ = new SmsSendMessages(balancePanel_, tabContent(0));
-    columns_.at(0)->addWidget(sendTab_);
+    sendColumn->addWidget(sendTab_);
 
     sms_ = watch<SmsProvider>(this, [this] { refreshPage(); });
     auth_ = watch<AuthProvider>(this, [this] { refreshBalance(); });
@@ -337,8 +353,9 @@ void SmsDashboardScreen::setCurrentTab(int index) {
 }
 
 QWidget *SmsDashboardScreen::tabContent(int index) const {
-    const auto *scroll = qobject_cast<QScrollArea *>(pages_->widget(index));
-    return scroll ? scroll->widget() : nullptr;
+    if (const auto *scroll = qobject_cast<QScrollArea *>(pages_->widget(index)))
+        return scroll->widget();
+    return pages_->widget(index);
 }
 
 void SmsDashboardScreen::keyPressEvent(QKeyEvent *event) {
@@ -447,81 +464,43 @@ SmsDashboardScreen::ShownList SmsDashboardScreen::listState(int index) const {
 void SmsDashboardScreen::refreshList(int index) {
     ShownList state = listState(index);
     std::optional<ShownList> &shown = shownLists_.at(index);
-    if (shown && *shown == state && columns_.at(index)->count() > 0)
+    if (shown && *shown == state)
         return;
     shown = std::move(state);
     ++listBuilds_;
-    QVBoxLayout *column = columns_.at(index);
-    QWidget *content = tabContent(index);
-    kit::clearLayout(column);
     if (index == senderTab)
         requestButton_ = nullptr;
-    const SmsProvider *sms = sms_;
-    if (!sms)
-        return;
-    bool loading = false;
-    std::optional<QString> error;
-    qsizetype count = 0;
-    QString empty;
+    ListBody *list = lists_.at(index);
+    // A failed read shows its failure in place of the rows.
+    ShownList now = *shown;
+    if (now.error) {
+        now.senders.clear();
+        now.packages.clear();
+        now.purchases.clear();
+    }
+    const ListBody::State bodyState{.loading = now.loading,
+                                    .error = now.error ? appText(this, *now.error) : QString()};
     if (index == senderTab) {
-        loading = sms->isLoadingSenderNames();
-        error = sms->senderNamesError();
-        count = sms->senderNames().size();
-        empty = QStringLiteral("Wali wax magac ah (Sender ID) maadan dalban.");
+        if (now.canRequest) {
+            requestButton_ = new AppButton(
+                {appText(this, QStringLiteral("Dalbo Sender ID")), [this] { openSenderRequest(); }});
+            requestButton_->setObjectName(QStringLiteral("sms-request-sender"));
+        }
+        showWidgetRows(
+            list, now.senders, [this](const SenderName &sender) { return senderPanel(sender); }, bodyState,
+            requestButton_);
     } else if (index == packagesTab) {
-        loading = sms->isLoadingPackages();
-        error = sms->packagesError();
-        count = sms->packages().size();
-        empty = QStringLiteral("Ma jiraan xirmooyin SMS ah oo diyaar ah.");
+        showWidgetRows(
+            list, now.packages, [this](const SmsPackage &package) { return packagePanel(package); },
+            bodyState);
     } else {
-        loading = sms->isLoadingHistory();
-        error = sms->historyError();
-        count = sms->purchaseHistory().size();
-        empty = QStringLiteral("Wali ma iibsan wax xirmo SMS ah.");
+        showWidgetRows(
+            list, now.purchases,
+            [this](const SmsPurchaseHistory &purchase) { return purchasePanel(purchase); }, bodyState);
     }
-    if (loading) {
-        auto *spinner = new AppLoading({28}, content);
-        spinner->setObjectName(QStringLiteral("sms-list-loading"));
-        column->addStretch(1);
-        column->addWidget(spinner, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-    } else if (error) {
-        BusinessEmptyState::Params state;
-        state.title = appText(this, QStringLiteral("Cilad ayaa dhacday"));
-        state.message = appText(this, *error);
-        state.icon = kitIcon(KitIcon::cloudOff);
-        state.actionLabel = appText(this, QStringLiteral("Isku day mar kale"));
-        state.onAction = [this, index] { scope_.launch(refreshTab(index)); };
-        auto *failed = new BusinessEmptyState(std::move(state), content);
-        failed->setObjectName(QStringLiteral("sms-list-error"));
-        column->addWidget(failed);
-    } else if (count > 0) {
-        for (int row = 0; row < count; ++row)
-            column->addWidget(index == senderTab     ? senderPanel(row)
-                              : index == packagesTab ? packagePanel(row)
-                                                     : purchasePanel(row));
-    } else {
-        auto *nothing = new BusinessEmptyState({appText(this, empty), QString(), sms_icons::sms()}, content);
-        nothing->setObjectName(QStringLiteral("sms-list-empty"));
-        column->addWidget(nothing);
-    }
-    if (!loading && index == senderTab && sms->canRequestSenderName()) {
-        requestButton_ = new AppButton(
-            {appText(this, QStringLiteral("Dalbo Sender ID")), [this] { openSenderRequest(); }}, content);
-        requestButton_->setObjectName(QStringLiteral("sms-request-sender"));
-        auto *holder = new QWidget(content);
-        auto *holderLayout = new QVBoxLayout(holder);
-        holderLayout->setContentsMargins(16, 8, 16, 8);
-        requestButton_->setParent(holder);
-        holderLayout->addWidget(requestButton_);
-        column->addWidget(holder);
-    }
-    column->addStretch(1);
-    column->addWidget(new BelvantorFooter(content));
 }
 
-QWidget *SmsDashboardScreen::senderPanel(int row) {
-    const SenderName &sender = sms_->senderNames().at(row);
+QWidget *SmsDashboardScreen::senderPanel(const SenderName &sender) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -544,8 +523,7 @@ QWidget *SmsDashboardScreen::senderPanel(int row) {
     return panel;
 }
 
-QWidget *SmsDashboardScreen::packagePanel(int row) {
-    const SmsPackage package = sms_->packages().at(row);
+QWidget *SmsDashboardScreen::packagePanel(const SmsPackage &package) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -563,8 +541,7 @@ QWidget *SmsDashboardScreen::packagePanel(int row) {
     return panel;
 }
 
-QWidget *SmsDashboardScreen::purchasePanel(int row) {
-    const SmsPurchaseHistory &purchase = sms_->purchaseHistory().at(row);
+QWidget *SmsDashboardScreen::purchasePanel(const SmsPurchaseHistory &purchase) {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include <optional>
 
 class AuthProvider;
+class ListBody;
 class PageAppBar;
 class QLabel;
 class QStackedWidget;
@@ -69,9 +70,9 @@ private:
 };
 
 // The SMS centre: the business's SMS balance and expiry, and four tabs: sending (the balance panel above
-// the message, its numbers and the debt reminders), the sender names with the request of a new one, the bundles on sale
-// (each bought in the checkout sheet) and the bundles bought. Everything shown comes from SmsProvider
-// and the session; the three lists are read when the page first shows and again on refresh.
+// the message, its numbers and the debt reminders), the sender names with the request of a new one, the
+// bundles on sale (each bought in the checkout sheet) and the bundles bought. Everything shown comes from
+// SmsProvider and the session; the three lists are read when the page first shows and again on refresh.
 class SmsDashboardScreen : public QWidget {
     Q_OBJECT
 public:
@@ -85,7 +86,7 @@ public:
     SmsTabStrip *tabStrip() const { return strip_; }
     int currentTab() const;
     void setCurrentTab(int index);
-    // The content of a tab: the balance panel of the first, the list column of the others.
+    // The content of a tab: the balance panel of the first, the list of the others.
     QWidget *tabContent(int index) const;
     QWidget *balancePanel() const { return balancePanel_; }
     SmsSendMessages *sendMessages() const { return sendTab_; }
@@ -111,9 +112,9 @@ private:
     void refreshPage();
     void refreshBalance();
     void refreshList(int index);
-    QWidget *senderPanel(int row);
-    QWidget *packagePanel(int row);
-    QWidget *purchasePanel(int row);
+    QWidget *senderPanel(const SenderName &sender);
+    QWidget *packagePanel(const SmsPackage &package);
+    QWidget *purchasePanel(const SmsPurchaseHistory &purchase);
 
     Watched<SmsProvider> sms_;
     Watched<AuthProvider> auth_;
@@ -129,7 +130,7 @@ private:
     QWidget *badgeRow_ = nullptr;
     QPushButton *buyButton_ = nullptr;
     SmsSendMessages *sendTab_ = nullptr;
-    QList<QVBoxLayout *> columns_; // tabs 1 to 3
+    std::array<ListBody *, 4> lists_{}; // tabs 1 to 3
     QPushButton *requestButton_ = nullptr;
 
     // What a tab's list shows; the list is built again only when this changes (a notice of the holder

@@ -2,9 +2,11 @@
 
 #include "core/paged_list.h"
 #include "ui/binding/watch.h"
+#include "ui/lists/list_body.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -125,4 +127,17 @@ Watched<Holder> bindList(QWidget *page, ListPageShell *shell, RecordListModel<T>
     shell->bind(std::move(loads));
     (*redraw)();
     return holder;
+}
+
+// Shows a short list of records in `body` (Rows::widgets) with `state`: each row is made by
+// `rowOf` from a copy of its record when it comes into view, so that a later change of the holder's
+// list never reaches a row still to be built; `footer` goes under the rows (the body takes it over).
+template <typename T, typename RowOf>
+void showWidgetRows(ListBody *body, QList<T> records, RowOf rowOf, ListBody::State state,
+                    QWidget *footer = nullptr) {
+    const int count = static_cast<int>(records.size());
+    auto builder = [records = std::move(records), rowOf](int index) -> QWidget * {
+        return index >= 0 && index < records.size() ? rowOf(records.at(index)) : nullptr;
+    };
+    body->setWidgetRows({.count = count, .builder = std::move(builder), .footer = footer}, std::move(state));
 }

@@ -32,7 +32,7 @@ void NearEndPager::check() {
 }
 
 void NearEndPager::onScrolled(int value) {
-    const bool forward = value > lastValue_;
+    const bool forward = value > lastValue_ || params_.anyMove;
     lastValue_ = value;
     if (!forward || !isNearEnd() || !params_.mayLoad || !params_.mayLoad(true))
         return;

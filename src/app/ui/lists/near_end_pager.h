@@ -25,6 +25,9 @@ public:
         // that lays its rows out later (a list view's delayed layout); layouts asked for are run in any
         // case.
         std::function<void()> settle{};
+        // Whether any move of the scroll bar within the distance asks, not only a move towards the
+        // end (a range that shrinks under the user, rows above taken away, pulls the bar back).
+        bool anyMove = false;
     };
 
     NearEndPager(QAbstractScrollArea *area, Params params);
