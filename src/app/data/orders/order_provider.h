@@ -7,6 +7,7 @@
 #include "data/orders/order_service.h"
 #include "data/orders/upcoming_order.h"
 #include "data/pending_operations.h"
+#include "data/write_outcome.h"
 
 #include "data/account/account_scoped.h"
 
@@ -17,6 +18,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,16 +65,18 @@ public:
     // between: only the newest of them lands in the list. The record read is returned all the same
     // (the caller keeps its own count of its reads). None on any failure.
     QCoro::Task<std::optional<OrderGroup>> refreshOrder(qint64 orderId);
-    // The changes of the order page. Failures reach the caller; the rows change only after the
+    // The changes of the order page, each returning its outcome; the rows change only after the
     // service has accepted the change. A status or payment reply without a readable "order" map is
     // still a success: the order is then read again.
-    QCoro::Task<> updateOrderStatus(qint64 orderId, QString status);
-    // Removes every row of the order; true.
-    QCoro::Task<bool> cancelOrder(qint64 orderId);
-    // `amountText` is sent as typed, as a JSON text.
-    QCoro::Task<> addPaymentToOrder(qint64 orderId, QString amountText, qint64 financialAccountId);
+    QCoro::Task<WriteOutcome> updateOrderStatus(qint64 orderId, QString status);
+    // Removes every row of the order.
+    QCoro::Task<WriteOutcome> cancelOrder(qint64 orderId);
+    // `amountText` is sent as typed, as a JSON text. The service's refusal (an amount above what is
+    // due) is `refused`, with its text.
+    QCoro::Task<WriteOutcome> addPaymentToOrder(qint64 orderId, QString amountText,
+                                                qint64 financialAccountId);
     // Observers are told; the rows stay (the order page reads the order itself).
-    QCoro::Task<> deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note);
+    QCoro::Task<WriteOutcome> deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note);
 
     // A page of GET "/debtors-list"; keeps nothing and tells nobody. Failures reach the caller.
     QCoro::Task<DebtorsPage> fetchDebtors(int page, QString phone, std::optional<QDate> startDate,
@@ -87,7 +91,7 @@ public:
     // failure is never shown as a customer without orders.
     QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(qint64 customerId);
     // Sends a kept order operation with the session's token (PendingOperations::deliver); not sent
-    // without a session.
+    // without a session (nor kept after a change of account): an empty result.
     QCoro::Task<OperationResult> deliverOperation(PendingOperation operation);
 
     void dispose();
@@ -97,6 +101,10 @@ protected:
     bool clearAccountData() override;
 
 private:
+    // Sends a change of the order with its action's key; an accepted change is written into the list.
+    using ChangeSend = std::function<QCoro::Task<Json>(const RequestSession &session, QString key)>;
+    QCoro::Task<WriteOutcome> sendChange(qint64 orderId, QString action, ChangeSend send,
+                                         bool tellsRefusal = false);
     QCoro::Task<> applyChangedOrder(qint64 orderId, Json reply);
     // Counts the reads and accepted changes of one order: an answer whose count is no longer the
     // order's latest is not written into the list.
@@ -107,7 +115,6 @@ private:
     // The Idempotency-Keys of the order page's changes, kept while their outcome is unknown.
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     PagedList<OrderGroup> list_;
-    QString token_;
     QString search_;
     std::optional<QString> status_;
     std::optional<qint64> branchId_;
