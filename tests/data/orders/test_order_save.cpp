@@ -2,9 +2,11 @@
 // update form, the photos prepared on this machine (and a photo that stops the save), the local
 // refusals, every kind of reply judged into one translated message, the time limit and a change of
 // account while the save runs.
+#include "core/http_transport.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/tax_rate.h"
+#include "manual_clock.h"
 #include "order_photo_fixtures.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -15,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
 
 using fake::Response;
 using testing::jsonBytes;
@@ -122,6 +126,7 @@ private slots:
     }
     void cleanup() {
         CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds(90000));
+        setRequestTimeoutClockForTesting(nullptr);
         photos.reset();
         fixture.reset();
     }
@@ -421,6 +426,39 @@ private slots:
         QCOMPARE(savedText(saved), QByteArray("none"));
         QCOMPARE(generalError(saved), QString("Unable to connect. Hubi internet-kaaga."));
         QCOMPARE(saved.value->outcome.kind, WriteOutcome::Kind::failed);
+    }
+
+    // A save whose outcome is unknown is repeated with its Idempotency-Key; one the service answered is
+    // not. Without a session nothing is sent and nothing told.
+    void aRepeatAfterAnUnknownOutcomeCarriesTheSameKey() {
+        auto clock = std::make_shared<testing::ManualClock>();
+        setRequestTimeoutClockForTesting(clock);
+        testing::SessionBound<CreateOrderProvider> provider;
+        fillFixtureOrder(provider);
+        service().once("POST", "/orders", Response::hanging());
+        QCoro::Task<Called<Json>> running = provider.saveOrder();
+        QTRY_COMPARE(service().count("/orders"), 1);
+        clock->advance(std::chrono::minutes(2));
+        const auto lost = testing::run(std::move(running));
+        QCOMPARE(lost.value->outcome.kind, WriteOutcome::Kind::unknown);
+        service().once("POST", "/orders", Response::json(422, Json{{"message", "Bad."}}));
+        const auto refused = testing::run(provider.saveOrder());
+        QCOMPARE(generalError(refused), QString("Bad."));
+        service().once("POST", "/orders", Response::json(201, Json{{"order", Json{{"id", 5}}}}));
+        QCOMPARE(savedText(testing::run(provider.saveOrder())), jsonBytes(Json{{"id", 5}}));
+        const QList<fake::Request> sent = service().requestsTo("/orders");
+        QCOMPARE(sent.size(), 3);
+        QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        QVERIFY(sent[2].header("Idempotency-Key") != sent[1].header("Idempotency-Key"));
+
+        provider.stub.close();
+        fillFixtureOrder(provider);
+        QSignalSpy changed(&provider, &CreateOrderProvider::changed);
+        const auto signedOut = testing::run(provider.saveOrder());
+        QCOMPARE(signedOut.value->outcome.kind, WriteOutcome::Kind::dropped);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(service().requestsTo("/orders").size(), 3);
     }
 
     // The seeded service refuses a payment above the total with a field error.

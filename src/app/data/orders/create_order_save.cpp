@@ -153,7 +153,8 @@ const char *const unknownSaveText = "Jawaabta keydinta lama helin: dalabku waxaa
 
 } // namespace
 
-// A save that ended without a saved order: a photo that could not go, or the reply judged.
+// A save that ended without a saved order: the order's own checks, a photo that could not go, or the
+// reply judged.
 class SaveRefusal : public std::runtime_error {
 public:
     SaveRefusal(QString message, bool translated)
@@ -162,23 +163,35 @@ public:
     const bool translated; // else passed through the error translator
 };
 
+// What the failure of a save was: the request's own (not a refusal of ours or of the reply), and a
+// time-out among them.
+struct SaveFailure {
+    bool request = false;
+    bool timedOut = false;
+};
+
 // The text of a failed save, through the error translator unless it was made translated. A time-out
 // (part of the order may have gone out) or a drop once it went out: it may have been saved.
-QString saveFailureText(const std::exception &error, bool &timedOut) {
+QString saveFailureText(const std::exception &error, SaveFailure &seen) {
     if (const auto *refusal = dynamic_cast<const SaveRefusal *>(&error))
         return refusal->translated ? refusal->message : ErrorTranslator::translate(refusal->message);
     const auto *network = dynamic_cast<const NetworkFailure *>(&error);
-    timedOut = network && network->timedOut();
+    seen.request = true;
+    seen.timedOut = network && network->timedOut();
+    const bool timedOut = seen.timedOut;
     if (network && (timedOut || network->outcomeUnknown))
         return ErrorTranslator::translate(QString::fromUtf8(unknownSaveText));
     return ErrorTranslator::translate(QStringLiteral("Cilad Internet: ") +
                                       (network ? network->message : QString::fromUtf8(error.what())));
 }
 
-// Prepares the order's photos and sends it; the saved order's map, else SaveRefusal or the transport's
-// failure. Touches no holder: the cancellation ends it when the holder goes or the account changes.
+// Checks the order, prepares its photos and sends it; the saved order's map, else SaveRefusal or the
+// transport's failure. Touches no holder: the cancellation ends it when the holder goes or the account
+// changes.
 QCoro::Task<Json> sendSave(RequestSession session, OrderEntry order, QList<MultipartPart> parts,
                            QString action, std::shared_ptr<ActionKeys> keys) {
+    if (const std::optional<QString> refusal = localRefusal(order))
+        throw SaveRefusal(*refusal, false);
     // Every photo the user chose goes with a new order, prepared on this machine into a folder of this
     // save's own, removed when the save ends.
     QTemporaryDir photoFolder;
@@ -258,14 +271,9 @@ Called<Json> CreateOrderProvider::endSave(Called<Json> sent) {
 
 QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
     using namespace create_order_save_fields;
-    if (saving_ || !sessionToken())
+    if (saving_)
         co_return Called<Json>{};
-    saving_ = true;
-    notifyListeners();
-    if (const std::optional<QString> refusal = localRefusal(entry_))
-        co_return endSave(
-            {std::nullopt, WriteOutcome::failed(ErrorTranslator::translate(*refusal)), nullptr});
-    OrderEntry order = entry_;
+    const OrderEntry order = entry_;
     QList<MultipartPart> parts = formFields(order);
     // The save is named by what it sends: pressing save again on the very same order after an unknown
     // outcome carries the same Idempotency-Key.
@@ -275,22 +283,27 @@ QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
     for (const NewOrderItem &line : order.items)
         action += u'|' + line.fabricImage.value_or(QString()) + u'|' + line.designImage.value_or(QString());
     const std::shared_ptr<ActionKeys> keys = saveKeys_;
-    saveCancellation_ = ApiCancellation::create();
-    bool timedOut = false;
+    const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
+    SaveFailure seen;
     holder_call::Rules rules{
-        .failureText = [&timedOut](const std::exception &error) { return saveFailureText(error, timedOut); },
-        .cancellation = saveCancellation_};
-    QCoro::Task<Called<Json>> sending =
-        call([=](RequestSession session) { return sendSave(std::move(session), order, parts, action, keys); },
-             std::move(rules));
+        .failureText = [&seen](const std::exception &error) { return saveFailureText(error, seen); },
+        .cancellation = cancellation};
+    // Without a session nothing starts, nor is told.
+    QCoro::Task<Called<Json>> sending = call(
+        [=, this](RequestSession session) {
+            saving_ = true;
+            saveCancellation_ = cancellation;
+            notifyListeners();
+            return sendSave(std::move(session), order, parts, action, keys);
+        },
+        std::move(rules));
     Called<Json> sent = co_await std::move(sending);
-    const bool unknown = timedOut || isOutcomeUnknown(sent.failure);
-    if (sent.failure && !unknown)
+    if (seen.request && !seen.timedOut && !isOutcomeUnknown(sent.failure))
         keys->settle(action, nullptr);
     // Dropped: the holder is gone, or the change of account ended the save.
     if (sent.dropped())
         co_return sent;
-    if (timedOut)
+    if (seen.timedOut)
         sent.outcome = WriteOutcome::unknown(sent.outcome.text);
     co_return endSave(std::move(sent));
 }
