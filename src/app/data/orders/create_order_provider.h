@@ -114,8 +114,6 @@ protected:
     bool clearAccountData() override;
 
 private:
-    // Ends a save that was not dropped: the cart is cleared after a save, the observers told otherwise.
-    Called<Json> endSave(Called<Json> sent);
     // A line key not yet given.
     quint64 nextLineId() { return ++lastLineId_; }
     // The picked copies of the line become this holder's.

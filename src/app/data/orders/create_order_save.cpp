@@ -163,22 +163,15 @@ public:
     const bool translated; // else passed through the error translator
 };
 
-// What the failure of a save was: the request's own (not a refusal of ours or of the reply), and a
-// time-out among them.
-struct SaveFailure {
-    bool request = false;
-    bool timedOut = false;
-};
-
-// The text of a failed save, through the error translator unless it was made translated. A time-out
-// (part of the order may have gone out) or a drop once it went out: it may have been saved.
-QString saveFailureText(const std::exception &error, SaveFailure &seen) {
+// The text of a failed save, through the error translator unless it was made translated; `request`: the
+// request's own failure (not a refusal of ours or of the reply). A time-out (part of the order may have
+// gone out) or a drop once it went out: it may have been saved.
+QString saveFailureText(const std::exception &error, bool &request, bool &timedOut) {
     if (const auto *refusal = dynamic_cast<const SaveRefusal *>(&error))
         return refusal->translated ? refusal->message : ErrorTranslator::translate(refusal->message);
     const auto *network = dynamic_cast<const NetworkFailure *>(&error);
-    seen.request = true;
-    seen.timedOut = network && network->timedOut();
-    const bool timedOut = seen.timedOut;
+    request = true;
+    timedOut = network && network->timedOut();
     if (network && (timedOut || network->outcomeUnknown))
         return ErrorTranslator::translate(QString::fromUtf8(unknownSaveText));
     return ErrorTranslator::translate(QStringLiteral("Cilad Internet: ") +
@@ -259,16 +252,6 @@ void CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds tim
     create_order_save_fields::saveTimeLimit = timeout;
 }
 
-Called<Json> CreateOrderProvider::endSave(Called<Json> sent) {
-    saving_ = false;
-    saveCancellation_.reset();
-    if (sent.ok())
-        clearCart();
-    else
-        notifyListeners();
-    return sent;
-}
-
 QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
     using namespace create_order_save_fields;
     if (saving_)
@@ -284,9 +267,10 @@ QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
         action += u'|' + line.fabricImage.value_or(QString()) + u'|' + line.designImage.value_or(QString());
     const std::shared_ptr<ActionKeys> keys = saveKeys_;
     const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
-    SaveFailure seen;
+    bool request = false;
+    bool timedOut = false;
     holder_call::Rules rules{
-        .failureText = [&seen](const std::exception &error) { return saveFailureText(error, seen); },
+        .failureText = [&](const std::exception &error) { return saveFailureText(error, request, timedOut); },
         .cancellation = cancellation};
     // Without a session nothing starts, nor is told.
     QCoro::Task<Called<Json>> sending = call(
@@ -298,12 +282,18 @@ QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
         },
         std::move(rules));
     Called<Json> sent = co_await std::move(sending);
-    if (seen.request && !seen.timedOut && !isOutcomeUnknown(sent.failure))
+    if (request && !timedOut && !isOutcomeUnknown(sent.failure))
         keys->settle(action, nullptr);
     // Dropped: the holder is gone, or the change of account ended the save.
     if (sent.dropped())
         co_return sent;
-    if (seen.timedOut)
+    if (timedOut)
         sent.outcome = WriteOutcome::unknown(sent.outcome.text);
-    co_return endSave(std::move(sent));
+    saving_ = false;
+    saveCancellation_.reset();
+    if (sent.ok())
+        clearCart();
+    else
+        notifyListeners();
+    co_return sent;
 }

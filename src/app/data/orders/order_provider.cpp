@@ -139,17 +139,19 @@ QCoro::Task<> OrderProvider::applyChangedOrder(qint64 orderId, Json reply) {
     co_await refreshOrder(orderId);
 }
 
-QCoro::Task<WriteOutcome> OrderProvider::sendChange(qint64 orderId, QString action, ChangeSend send,
-                                                    bool tellsRefusal) {
-    if (disposed_)
-        co_return WriteOutcome::dropped();
+template <typename T>
+QCoro::Task<Called<T>> OrderProvider::keyedCall(QString action, KeyedSend<T> send, ExceptionPrefix prefix) {
     const std::shared_ptr<ActionKeys> keys = keys_;
-    QCoro::Task<Called<Json>> sending = call(
+    return call(
         [keys, action, send](RequestSession session) {
-            return sendAction<Json>(keys, action,
-                                    [session, send](QString key) { return send(session, key); });
+            return sendAction<T>(keys, action, [session, send](QString key) { return send(session, key); });
         },
-        {.prefix = ExceptionPrefix::kept, .unknownText = ApiClient::outcomeUnknownText});
+        {.prefix = prefix, .unknownText = ApiClient::outcomeUnknownText});
+}
+
+QCoro::Task<WriteOutcome> OrderProvider::changeOrder(qint64 orderId, QString action, KeyedSend<Json> send,
+                                                     bool tellsRefusal) {
+    QCoro::Task<Called<Json>> sending = keyedCall(std::move(action), std::move(send));
     const Called<Json> sent = co_await std::move(sending);
     if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
@@ -169,25 +171,20 @@ QCoro::Task<WriteOutcome> OrderProvider::sendChange(qint64 orderId, QString acti
 
 QCoro::Task<WriteOutcome> OrderProvider::updateOrderStatus(qint64 orderId, QString status) {
     OrderService *service = &service_;
-    return sendChange(orderId, QStringLiteral("status|%1|%2").arg(orderId).arg(status),
-                      [service, orderId, status](const RequestSession &session, QString key) {
-                          return service->updateOrderStatus(session, orderId, status, std::move(key));
-                      });
+    return changeOrder(orderId, QStringLiteral("status|%1|%2").arg(orderId).arg(status),
+                       [service, orderId, status](const RequestSession &session, QString key) {
+                           return service->updateOrderStatus(session, orderId, status, std::move(key));
+                       });
 }
 
 QCoro::Task<WriteOutcome> OrderProvider::cancelOrder(qint64 orderId) {
-    if (disposed_)
-        co_return WriteOutcome::dropped();
     OrderService *service = &service_;
-    const std::shared_ptr<ActionKeys> keys = keys_;
-    const QString action = QStringLiteral("cancel|%1").arg(orderId);
-    QCoro::Task<Called<bool>> sending = call(
-        [=](RequestSession session) {
-            return sendAction<bool>(keys, action, [=](QString key) {
-                return service->cancelOrder(session, orderId, std::move(key));
-            });
+    QCoro::Task<Called<bool>> sending = keyedCall<bool>(
+        QStringLiteral("cancel|%1").arg(orderId),
+        [service, orderId](const RequestSession &session, QString key) {
+            return service->cancelOrder(session, orderId, std::move(key));
         },
-        {.prefix = ExceptionPrefix::everyWord, .unknownText = ApiClient::outcomeUnknownText});
+        ExceptionPrefix::everyWord);
     const Called<bool> sent = co_await std::move(sending);
     if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();
@@ -199,7 +196,7 @@ QCoro::Task<WriteOutcome> OrderProvider::cancelOrder(qint64 orderId) {
 QCoro::Task<WriteOutcome> OrderProvider::addPaymentToOrder(qint64 orderId, QString amountText,
                                                            qint64 financialAccountId) {
     OrderService *service = &service_;
-    return sendChange(
+    return changeOrder(
         orderId, QStringLiteral("payment|%1|%2|%3").arg(orderId).arg(financialAccountId).arg(amountText),
         [service, orderId, amountText, financialAccountId](const RequestSession &session, QString key) {
             return service->addPayment(session, orderId, amountText, financialAccountId, std::move(key));
@@ -209,19 +206,12 @@ QCoro::Task<WriteOutcome> OrderProvider::addPaymentToOrder(qint64 orderId, QStri
 
 QCoro::Task<WriteOutcome> OrderProvider::deliverOrderOnCredit(qint64 orderId, QDate promisedDate,
                                                               QString note) {
-    if (disposed_)
-        co_return WriteOutcome::dropped();
     OrderService *service = &service_;
-    const std::shared_ptr<ActionKeys> keys = keys_;
-    const QString action =
-        QStringLiteral("credit|%1|%2|%3").arg(orderId).arg(promisedDate.toString(Qt::ISODate), note);
-    QCoro::Task<Called<Json>> sending = call(
-        [=](RequestSession session) {
-            return sendAction<Json>(keys, action, [=](QString key) {
-                return service->deliverOnCredit(session, orderId, promisedDate, note, std::move(key));
-            });
-        },
-        {.prefix = ExceptionPrefix::kept, .unknownText = ApiClient::outcomeUnknownText});
+    QCoro::Task<Called<Json>> sending = keyedCall<Json>(
+        QStringLiteral("credit|%1|%2|%3").arg(orderId).arg(promisedDate.toString(Qt::ISODate), note),
+        [service, orderId, promisedDate, note](const RequestSession &session, QString key) {
+            return service->deliverOnCredit(session, orderId, promisedDate, note, std::move(key));
+        });
     const Called<Json> sent = co_await std::move(sending);
     if (sent.dropped() || disposed_)
         co_return WriteOutcome::dropped();

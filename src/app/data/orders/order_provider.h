@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/action_keys.h"
+#include "core/error_text.h"
 #include "core/json_fwd.h"
 #include "core/paged_list.h"
+#include "data/holder_call.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"
 #include "data/orders/upcoming_order.h"
@@ -101,10 +103,15 @@ protected:
     bool clearAccountData() override;
 
 private:
-    // Sends a change of the order with its action's key; an accepted change is written into the list.
-    using ChangeSend = std::function<QCoro::Task<Json>(const RequestSession &session, QString key)>;
-    QCoro::Task<WriteOutcome> sendChange(qint64 orderId, QString action, ChangeSend send,
-                                         bool tellsRefusal = false);
+    // Sends a change with its action's key (see ActionKeys) through the holder's call.
+    template <typename T>
+    using KeyedSend = std::function<QCoro::Task<T>(const RequestSession &session, QString key)>;
+    template <typename T>
+    QCoro::Task<Called<T>> keyedCall(QString action, KeyedSend<T> send,
+                                     ExceptionPrefix prefix = ExceptionPrefix::kept);
+    // A change whose reply may carry the changed order, written into the list once accepted.
+    QCoro::Task<WriteOutcome> changeOrder(qint64 orderId, QString action, KeyedSend<Json> send,
+                                          bool tellsRefusal = false);
     QCoro::Task<> applyChangedOrder(qint64 orderId, Json reply);
     // Counts the reads and accepted changes of one order: an answer whose count is no longer the
     // order's latest is not written into the list.

@@ -6,10 +6,6 @@
 
 #include <exception>
 
-QString ProductionProvider::failureText(Operation operation, std::exception_ptr failure) {
-    return holder_call::outcomeOf(failure, rulesOf(operation)).text;
-}
-
 holder_call::Rules ProductionProvider::rulesOf(Operation operation) {
     const ExceptionPrefix prefix =
         operation == Operation::complete ? ExceptionPrefix::kept : ExceptionPrefix::every;

@@ -10,7 +10,6 @@
 
 #include <QCoroTask>
 
-#include <exception>
 #include <optional>
 
 // The production work of order items for the pages: assigning a task's quantity to a worker,
@@ -49,14 +48,13 @@ public:
     // another failure its text (with every "Exception: " removed for an assignment). Undo and the reads
     // give every failure's full text with every "Exception: " removed.
     enum class Operation { assign, complete, revert, history, stats };
-    static QString failureText(Operation operation, std::exception_ptr failure);
 
 protected:
     bool clearAccountData() override;
 
 private:
     void notify();
-    // How a failure of the operation is told (see failureText).
+    // How a failure of the operation is told (see Operation).
     static holder_call::Rules rulesOf(Operation operation);
     QCoro::Task<WriteOutcome> runTaskWrite(Operation operation, qint64 itemId, QString taskType,
                                            qint64 workerId, qint64 quantity);

@@ -82,15 +82,6 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
 
     form_->submit([this] { return sendOrder(); },
                   {.close = false,
-                   .saved =
-                       [this, navigator] {
-                           if (!isEditMode())
-                               return;
-                           // The page closes first; the toast outlives it.
-                           if (navigator && navigator->topPage() == this)
-                               navigator->pop();
-                           showGlobalSnackBar(QStringLiteral("Dalabka si guul leh ayaa loo beddelay."));
-                       },
                    .showFailure = [this](const QString &message) { showErrorDialog(message); },
                    .thrownText =
                        [this](std::exception_ptr failure) {
@@ -99,8 +90,8 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
                        }});
 }
 
-// The save as the form runs it. A new order's saved dialog shows before the save ends: the wizard
-// stays busy beneath it.
+// The save as the form runs it. A new order's saved dialog shows before the save ends (the wizard stays
+// busy beneath it); an edited order's page closes, and the toast outlives it.
 QCoro::Task<WriteOutcome> CreateOrderScreen::sendOrder() {
     AuthProvider *auth = auth_.get();
     if (!auth || !auth->isSignedIn())
@@ -114,10 +105,14 @@ QCoro::Task<WriteOutcome> CreateOrderScreen::sendOrder() {
         co_return WriteOutcome::failed(QStringLiteral("Cilad ayaa dhacday."));
     if (!sent.ok())
         co_return sent.outcome;
-    if (!isEditMode()) {
-        QCoro::Task<> dialog = showSuccessDialog(*sent.value);
-        co_await scope_(std::move(dialog));
+    if (isEditMode()) {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->topPage() == this)
+            navigator->pop();
+        showGlobalSnackBar(QStringLiteral("Dalabka si guul leh ayaa loo beddelay."));
+        co_return WriteOutcome::saved();
     }
+    QCoro::Task<> dialog = showSuccessDialog(*sent.value);
+    co_await scope_(std::move(dialog));
     co_return WriteOutcome::saved();
 }
 
