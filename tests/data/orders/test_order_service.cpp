@@ -106,7 +106,8 @@ private slots:
         QVERIFY(service().last().json()["amount"] == Json(" 1,5"));
 
         service().on("POST", "/orders/7/deliver-credit", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(orders.deliverOnCredit(QString("tok"), 7, QDate(2024, 3, 5), "Khamiista")).value);
+        QVERIFY(
+            testing::run(orders.deliverOnCredit(QString("tok"), 7, QDate(2024, 3, 5), "Khamiista")).value);
         QCOMPARE(service().last().body, QByteArray(R"({"promised_date":"2024-03-05","note":"Khamiista"})"));
 
         service().on("POST", "/orders/7/cancel", Response::json(200, Json{{"message", "ok"}}));
@@ -123,7 +124,8 @@ private slots:
         QVERIFY(*paid.value == (Json{{"message", "Lacagta waa la diiwaangeliyey"}, {"data", "done"}}));
 
         service().on("PATCH", "/orders/7/update-status", Response::json(200, Json::array()));
-        QVERIFY(testing::run(orders.updateOrderStatus(QString("tok"), 7, "Dhamaaday")).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(orders.updateOrderStatus(QString("tok"), 7, "Dhamaaday"))
+                    .errorAs<ReplyShapeError>());
         service().on("GET", "/orders/7", Response::json(200, Json(7)));
         QVERIFY(testing::run(orders.getOrderDetails(QString("tok"), 7)).errorAs<ReplyShapeError>());
         service().on("GET", "/orders", Response::json(200, Json{{"data", Json::object()}}));

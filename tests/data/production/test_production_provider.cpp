@@ -55,7 +55,8 @@ class TestProductionProvider : public QObject {
             co_await provider.fetchProductionHistory(5);
         else
             co_await provider.fetchWorkerDailyStats(9, "2026-12-01", "2026-12-01");
-        co_return provider.errorMessage() ? WriteOutcome::failed(*provider.errorMessage()) : WriteOutcome::saved();
+        const std::optional<QString> failure = provider.errorMessage();
+        co_return failure ? WriteOutcome::failed(*failure) : WriteOutcome::saved();
     }
 
 private slots:
