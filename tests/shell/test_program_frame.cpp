@@ -559,8 +559,8 @@ private slots:
             };
             fill();
             const auto saved = testing::run(entry->saveOrder());
-            QVERIFY(saved.value && *saved.value);
-            QVERIFY((**saved.value)["id"].is_number_integer());
+            QVERIFY(saved.value && saved.value->value);
+            QVERIFY((*saved.value->value)["id"].is_number_integer());
             QVERIFY(entry->items().isEmpty());
             const fake::Request sent = fixture.service.requestsTo(QStringLiteral("/orders")).last();
             QCOMPARE(sent.header("Authorization"), "Bearer " + auth->token()->toUtf8());

@@ -94,14 +94,19 @@ QString outcomePath(const QString &action) {
     return "/sell-fabric";
 }
 
-// The action's request, started (tasks run at once).
-QCoro::Task<> startMoneyAction(MoneyHolders *h, const QString &action) {
+// An order action's request, started (tasks run at once).
+QCoro::Task<WriteOutcome> startOrderAction(MoneyHolders *h, const QString &action) {
     if (action == u"order payment")
         return h->orders.addPaymentToOrder(outcomeOrderId, QStringLiteral("10"), 1);
     if (action == u"credit delivery")
         return h->orders.deliverOrderOnCredit(outcomeOrderId, QDate(2026, 3, 1), QString());
     if (action == u"status")
         return h->orders.updateOrderStatus(outcomeOrderId, QStringLiteral("Dhamaaday"));
+    return h->orders.cancelOrder(outcomeOrderId);
+}
+
+// The action's request, started (tasks run at once).
+QCoro::Task<> startMoneyAction(MoneyHolders *h, const QString &action) {
     if (action == u"transfer")
         return h->finance.transferMoney(1, 2, QStringLiteral("kiro"), Money::fromCents(5000));
     return h->finance.deposit(1, Money::fromCents(5000), QString(),
@@ -158,15 +163,21 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
         }
         co_return end;
     }
+    if (action.startsWith(u"order") || action == u"credit delivery" || action == u"status" ||
+        action == u"cancellation") {
+        QCoro::Task<WriteOutcome> sent = startOrderAction(h, action);
+        const WriteOutcome outcome = co_await std::move(sent);
+        if (!outcome.isSaved()) {
+            end.unknown = outcome.kind == WriteOutcome::Kind::unknown;
+            end.refused = !end.unknown;
+            end.text = outcome.text;
+        }
+        co_return end;
+    }
     std::exception_ptr failure;
     try {
-        if (action == u"cancellation") {
-            QCoro::Task<bool> sent = h->orders.cancelOrder(outcomeOrderId);
-            co_await std::move(sent);
-        } else {
-            QCoro::Task<> sent = startMoneyAction(h, action);
-            co_await std::move(sent);
-        }
+        QCoro::Task<> sent = startMoneyAction(h, action);
+        co_await std::move(sent);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -287,7 +287,6 @@ private slots:
         provider.addItem(garment(1, 1, 1));
         provider.loadOrderForEdit(OrderGroup::fromJson(entryJson(editedOrderText)));
         QCOMPARE(provider.editingOrderId(), std::optional<qint64>(541));
-        QVERIFY(!provider.errors());
         // Without a customer map: a record of the order's customer id and branch.
         QCOMPARE(provider.customer()->id, 201);
         QCOMPARE(provider.customer()->name, QString("Macmiil #201"));

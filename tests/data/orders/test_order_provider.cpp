@@ -161,7 +161,7 @@ private slots:
         QSignalSpy notified(&provider, &OrderProvider::changed);
         const auto outcome = payment ? testing::run(provider.addPaymentToOrder(2, "5.00", 1))
                                      : testing::run(provider.updateOrderStatus(2, "Dhamaaday"));
-        QVERIFY(outcome.value);
+        QVERIFY(outcome.value && outcome.value->isSaved());
         QCOMPARE(provider.orders().at(1).status, QString("Dhamaaday"));
         QVERIFY(notified.count() >= 1);
         QCOMPARE(service().count("/orders/2"), reply == 1 ? 0 : 1);
@@ -172,9 +172,13 @@ private slots:
         testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("POST", "/orders/1/cancel", Response::json(403, Json{{"message", "Lama ogola"}}));
-        QVERIFY(testing::run(provider.cancelOrder(1)).failedWith("Lama ogola"));
+        const WriteOutcome cancelled = *testing::run(provider.cancelOrder(1)).value;
+        QCOMPARE(cancelled.kind, WriteOutcome::Kind::failed);
+        QCOMPARE(cancelled.text, QString("Lama ogola"));
         service().once("PATCH", "/orders/1/update-status", Response::json(422, Json{{"message", "Khalad"}}));
-        QVERIFY(testing::run(provider.updateOrderStatus(1, "Dhamaaday")).errorAs<AuthException>());
+        const WriteOutcome changed = *testing::run(provider.updateOrderStatus(1, "Dhamaaday")).value;
+        QVERIFY(!changed.isSaved() && changed.kind != WriteOutcome::Kind::unknown);
+        QVERIFY2(changed.text.contains("Khalad"), qPrintable(changed.text));
         QCOMPARE(orderIdsOf(provider), (QList<qint64>{1, 2}));
         QCOMPARE(provider.orders().at(0).status, QString("Gacanta lagu hayaa"));
     }
@@ -183,7 +187,7 @@ private slots:
         testing::SessionBound<OrderProvider> provider;
         loadFirst(provider);
         service().once("POST", "/orders/1/cancel", Response::json(200, Json{{"message", "ok"}}));
-        QCOMPARE(testing::run(provider.cancelOrder(1)).value, std::optional<bool>(true));
+        QVERIFY(testing::run(provider.cancelOrder(1)).value->isSaved());
         QCOMPARE(orderIdsOf(provider), QList<qint64>{2});
     }
 
@@ -226,7 +230,7 @@ private slots:
         service().once("PATCH", "/orders/1/update-status",
                        Response::json(200, Json{{"order", providerOrderJson(1, "La Keenay")}}));
         QCoro::Task<std::optional<OrderGroup>> before = provider.refreshOrder(1);
-        QVERIFY(testing::run(provider.updateOrderStatus(1, "La Keenay")).value);
+        QVERIFY(testing::run(provider.updateOrderStatus(1, "La Keenay")).value->isSaved());
         QVERIFY(testing::run(std::move(before)).value);
         QCOMPARE(provider.orders().first().status, QString("La Keenay"));
     }

@@ -2,9 +2,11 @@
 // update form, the photos prepared on this machine (and a photo that stops the save), the local
 // refusals, every kind of reply judged into one translated message, the time limit and a change of
 // account while the save runs.
+#include "core/http_transport.h"
 #include "data/account/auth_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/tax_rate.h"
+#include "manual_clock.h"
 #include "order_photo_fixtures.h"
 #include "seeded_service.h"
 #include "session_fixture.h"
@@ -15,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
 
 using fake::Response;
 using testing::jsonBytes;
@@ -89,14 +93,15 @@ QByteArray formBody(const QByteArray &boundary, const QList<QPair<QByteArray, QB
 }
 
 // What a save ended with: "none", the saved order's JSON text, or "failed" when it threw.
-QByteArray savedText(const testing::Outcome<std::optional<Json>> &outcome) {
+QByteArray savedText(const testing::Outcome<Called<Json>> &outcome) {
     if (!outcome.value)
         return "failed";
-    return *outcome.value ? jsonBytes(**outcome.value) : QByteArray("none");
+    return outcome.value->value ? jsonBytes(*outcome.value->value) : QByteArray("none");
 }
 
-QString generalError(const CreateOrderProvider &provider) {
-    return provider.errors() ? provider.errors()->value(QStringLiteral("general")) : QString();
+// The failure the save tells; empty when it tells none.
+QString generalError(const testing::Outcome<Called<Json>> &outcome) {
+    return outcome.value ? outcome.value->outcome.text : QString();
 }
 
 } // namespace
@@ -121,6 +126,7 @@ private slots:
     }
     void cleanup() {
         CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds(90000));
+        setRequestTimeoutClockForTesting(nullptr);
         photos.reset();
         fixture.reset();
     }
@@ -135,7 +141,7 @@ private slots:
         QCOMPARE(savedText(saved), jsonBytes(Json{{"id", 77}}));
         QVERIFY(provider.items().isEmpty());
         QVERIFY(!provider.customer());
-        QVERIFY(!provider.errors());
+        QVERIFY(generalError(saved).isEmpty());
         QVERIFY(changed.count() >= 2);
 
         QCOMPARE(service().requests().size(), 1);
@@ -226,8 +232,8 @@ private slots:
         provider.updateItem(1, second);
 
         const auto saved = testing::run(provider.saveOrder());
-        QVERIFY(saved.value && *saved.value);
-        const Json order = **saved.value;
+        QVERIFY(saved.value && saved.value->value);
+        const Json order = *saved.value->value;
         QVERIFY(order["id"].is_number_integer());
         QCOMPARE(int(order["dalab_items"][0]["photos"].size()), 2);
         QVERIFY(order["dalab_items"][1]["photos"][0]["photo_type"] == Json("design"));
@@ -285,7 +291,7 @@ private slots:
         provider.updateItem(1, line);
         const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QTEST(generalError(provider), "message");
+        QTEST(generalError(saved), "message");
         QCOMPARE(service().requests().size(), 0);
         QCOMPARE(provider.items().size(), 2);
         QVERIFY(!provider.isSaving());
@@ -317,7 +323,7 @@ private slots:
         QSignalSpy changed(&provider, &CreateOrderProvider::changed);
         const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QTEST(generalError(provider), "message");
+        QTEST(generalError(saved), "message");
         QCOMPARE(changed.count(), 2);
         QCOMPARE(service().requests().size(), 0);
     }
@@ -374,7 +380,7 @@ private slots:
         fillFixtureOrder(provider);
         const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QTEST(generalError(provider), "message");
+        QTEST(generalError(saved), "message");
         QCOMPARE(provider.items().size(), 2);
         QVERIFY(!provider.isSaving());
     }
@@ -395,10 +401,10 @@ private slots:
         testing::SessionBound<CreateOrderProvider> provider;
         fillFixtureOrder(provider);
         const auto saved = testing::run(provider.saveOrder());
-        QVERIFY(saved.value && *saved.value);
-        QTEST(jsonBytes(**saved.value), "order");
+        QVERIFY(saved.value && saved.value->value);
+        QTEST(jsonBytes(*saved.value->value), "order");
         QVERIFY(provider.items().isEmpty());
-        QVERIFY(!provider.errors());
+        QVERIFY(generalError(saved).isEmpty());
     }
 
     // No answer in time: the user is told the order may have been saved; a refused connection is
@@ -410,15 +416,49 @@ private slots:
         service().on("POST", "/orders", Response::hanging());
         auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QCOMPARE(generalError(provider),
-                 QString("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
-                         "kaydsamay. Hubi liiska dalabyada intaadan mar kale keydin."));
+        QCOMPARE(generalError(saved), QString("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
+                                              "kaydsamay. Hubi liiska dalabyada intaadan mar kale keydin."));
         QCOMPARE(provider.items().size(), 2);
+        QCOMPARE(saved.value->outcome.kind, WriteOutcome::Kind::unknown);
 
         AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:1"));
         saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QCOMPARE(generalError(provider), QString("Unable to connect. Hubi internet-kaaga."));
+        QCOMPARE(generalError(saved), QString("Unable to connect. Hubi internet-kaaga."));
+        QCOMPARE(saved.value->outcome.kind, WriteOutcome::Kind::failed);
+    }
+
+    // A save whose outcome is unknown is repeated with its Idempotency-Key; one the service answered is
+    // not. Without a session nothing is sent and nothing told.
+    void aRepeatAfterAnUnknownOutcomeCarriesTheSameKey() {
+        auto clock = std::make_shared<testing::ManualClock>();
+        setRequestTimeoutClockForTesting(clock);
+        testing::SessionBound<CreateOrderProvider> provider;
+        fillFixtureOrder(provider);
+        service().once("POST", "/orders", Response::hanging());
+        QCoro::Task<Called<Json>> running = provider.saveOrder();
+        QTRY_COMPARE(service().count("/orders"), 1);
+        clock->advance(std::chrono::minutes(2));
+        const auto lost = testing::run(std::move(running));
+        QCOMPARE(lost.value->outcome.kind, WriteOutcome::Kind::unknown);
+        service().once("POST", "/orders", Response::json(422, Json{{"message", "Bad."}}));
+        const auto refused = testing::run(provider.saveOrder());
+        QCOMPARE(generalError(refused), QString("Bad."));
+        service().once("POST", "/orders", Response::json(201, Json{{"order", Json{{"id", 5}}}}));
+        QCOMPARE(savedText(testing::run(provider.saveOrder())), jsonBytes(Json{{"id", 5}}));
+        const QList<fake::Request> sent = service().requestsTo("/orders");
+        QCOMPARE(sent.size(), 3);
+        QVERIFY(!sent[0].header("Idempotency-Key").isEmpty());
+        QCOMPARE(sent[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+        QVERIFY(sent[2].header("Idempotency-Key") != sent[1].header("Idempotency-Key"));
+
+        provider.stub.close();
+        fillFixtureOrder(provider);
+        QSignalSpy changed(&provider, &CreateOrderProvider::changed);
+        const auto signedOut = testing::run(provider.saveOrder());
+        QCOMPARE(signedOut.value->outcome.kind, WriteOutcome::Kind::dropped);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(service().requestsTo("/orders").size(), 3);
     }
 
     // The seeded service refuses a payment above the total with a field error.
@@ -434,7 +474,7 @@ private slots:
         provider.setFinancialAccount(7);
         const auto saved = testing::run(provider.saveOrder());
         QCOMPARE(savedText(saved), QByteArray("none"));
-        QCOMPARE(generalError(provider), QString("Lacagta la bixiyay kama badnaan karto wadarta guud."));
+        QCOMPARE(generalError(saved), QString("Lacagta la bixiyay kama badnaan karto wadarta guud."));
         QCOMPARE(partValue(service().last(), "financial_account_id"), QString("7"));
         QCOMPARE(partValue(service().last(), "paid"), QString("70.0"));
     }
@@ -450,18 +490,20 @@ private slots:
         provider.bindSession(&auth);
         fillFixtureOrder(provider);
         service().once("POST", "/orders", Response::hanging());
-        QCoro::Task<std::optional<Json>> running = provider.saveOrder();
+        QCoro::Task<Called<Json>> running = provider.saveOrder();
         QTRY_COMPARE(service().count("/orders"), 1);
         QVERIFY(provider.isSaving());
         const auto second = testing::run(provider.saveOrder());
         QCOMPARE(savedText(second), QByteArray("none"));
-        QVERIFY(!provider.errors());
+        QVERIFY(generalError(second).isEmpty());
+        QCOMPARE(second.value->outcome.kind, WriteOutcome::Kind::dropped);
 
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(provider.items().isEmpty());
         const auto first = testing::run(std::move(running));
         QCOMPARE(savedText(first), QByteArray("none"));
-        QVERIFY(!provider.errors());
+        QVERIFY(generalError(first).isEmpty());
+        QCOMPARE(first.value->outcome.kind, WriteOutcome::Kind::dropped);
         QVERIFY(!provider.isSaving());
         QVERIFY(service().waitForClientClose(service().requestsTo("/orders").constFirst().index));
     }

@@ -51,7 +51,7 @@ private slots:
                                                 {"last_page", 4}}));
         OrderService orders;
         const auto outcome = testing::run(orders.getOrders(
-            "tok", page, search, branch ? std::optional<qint64>(branch) : std::nullopt,
+            QString("tok"), page, search, branch ? std::optional<qint64>(branch) : std::nullopt,
             status.isEmpty() ? std::nullopt : std::optional<QString>(status)));
         QVERIFY(outcome.value);
         QCOMPARE(service().last().rawQuery, query);
@@ -83,7 +83,7 @@ private slots:
         service().once("GET", "/debtors-list", Response::json(200, Json{{"debtors", Json::object()}}));
         OrderService orders;
         const auto outcome = testing::run(orders.getDebtorsList(
-            "tok", 2, phone, from.isValid() ? std::optional<QDate>(from) : std::nullopt,
+            QString("tok"), 2, phone, from.isValid() ? std::optional<QDate>(from) : std::nullopt,
             to.isValid() ? std::optional<QDate>(to) : std::nullopt,
             branch ? std::optional<qint64>(branch) : std::nullopt));
         QVERIFY(outcome.value);
@@ -95,22 +95,23 @@ private slots:
     void changesSendTheirBodies() {
         OrderService orders;
         service().on("PATCH", "/orders/7/update-status", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(orders.updateOrderStatus("tok", 7, "Dhamaaday")).value);
+        QVERIFY(testing::run(orders.updateOrderStatus(QString("tok"), 7, "Dhamaaday")).value);
         QCOMPARE(service().last().method, QByteArray("PATCH"));
         QCOMPARE(service().last().body, QByteArray(R"({"status":"Dhamaaday"})"));
 
         service().on("POST", "/orders/7/payments", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(orders.addPayment("tok", 7, "12.50", 3)).value);
+        QVERIFY(testing::run(orders.addPayment(QString("tok"), 7, "12.50", 3)).value);
         QCOMPARE(service().last().body, QByteArray(R"({"amount":"12.50","financial_account_id":3,"note":null})"));
-        QVERIFY(testing::run(orders.addPayment("tok", 7, " 1,5", 3)).value);
+        QVERIFY(testing::run(orders.addPayment(QString("tok"), 7, " 1,5", 3)).value);
         QVERIFY(service().last().json()["amount"] == Json(" 1,5"));
 
         service().on("POST", "/orders/7/deliver-credit", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(testing::run(orders.deliverOnCredit("tok", 7, QDate(2024, 3, 5), "Khamiista")).value);
+        QVERIFY(
+            testing::run(orders.deliverOnCredit(QString("tok"), 7, QDate(2024, 3, 5), "Khamiista")).value);
         QCOMPARE(service().last().body, QByteArray(R"({"promised_date":"2024-03-05","note":"Khamiista"})"));
 
         service().on("POST", "/orders/7/cancel", Response::json(200, Json{{"message", "ok"}}));
-        QCOMPARE(testing::run(orders.cancelOrder("tok", 7)).value, std::optional<bool>(true));
+        QCOMPARE(testing::run(orders.cancelOrder(QString("tok"), 7)).value, std::optional<bool>(true));
         QVERIFY(service().last().body.isEmpty());
     }
 
@@ -118,20 +119,21 @@ private slots:
     void replyShapes() {
         OrderService orders;
         service().on("POST", "/orders/7/payments", Response::json(200, Json("done")));
-        const auto paid = testing::run(orders.addPayment("tok", 7, "5", 1));
+        const auto paid = testing::run(orders.addPayment(QString("tok"), 7, "5", 1));
         QVERIFY(paid.value);
         QVERIFY(*paid.value == (Json{{"message", "Lacagta waa la diiwaangeliyey"}, {"data", "done"}}));
 
         service().on("PATCH", "/orders/7/update-status", Response::json(200, Json::array()));
-        QVERIFY(testing::run(orders.updateOrderStatus("tok", 7, "Dhamaaday")).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(orders.updateOrderStatus(QString("tok"), 7, "Dhamaaday"))
+                    .errorAs<ReplyShapeError>());
         service().on("GET", "/orders/7", Response::json(200, Json(7)));
-        QVERIFY(testing::run(orders.getOrderDetails("tok", 7)).errorAs<ReplyShapeError>());
+        QVERIFY(testing::run(orders.getOrderDetails(QString("tok"), 7)).errorAs<ReplyShapeError>());
         service().on("GET", "/orders", Response::json(200, Json{{"data", Json::object()}}));
-        QVERIFY(testing::run(orders.getOrders("tok", 1, {}, std::nullopt, std::nullopt))
+        QVERIFY(testing::run(orders.getOrders(QString("tok"), 1, {}, std::nullopt, std::nullopt))
                     .errorAs<ReplyShapeError>());
         // An order of the wrong kind fails the page that carried it.
         service().on("GET", "/orders", Response::json(200, Json{{"data", Json::array({Json("x")})}}));
-        QVERIFY(testing::run(orders.getOrders("tok", 1, {}, std::nullopt, std::nullopt))
+        QVERIFY(testing::run(orders.getOrders(QString("tok"), 1, {}, std::nullopt, std::nullopt))
                     .errorAs<ReplyShapeError>());
     }
 
@@ -154,7 +156,7 @@ private slots:
         QFETCH(int, count);
         service().once("GET", "/orders", Response::text(200, reply, "application/json"));
         OrderService orders;
-        const auto outcome = testing::run(orders.getCustomerOrders("tok", 201));
+        const auto outcome = testing::run(orders.getCustomerOrders(QString("tok"), 201));
         QCOMPARE(service().last().rawQuery, QByteArray("customer_id=201"));
         if (count < 0) {
             QVERIFY(!outcome.value);

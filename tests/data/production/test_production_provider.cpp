@@ -43,7 +43,8 @@ class TestProductionProvider : public QObject {
     std::unique_ptr<testing::SessionFixture> fixture;
     fake::FakeService &service() { return fixture->service; }
 
-    static QCoro::Task<bool> runOperation(ProductionProvider &provider, QString operation) {
+    // A write's own outcome; a read's failure as the holder keeps it.
+    static QCoro::Task<WriteOutcome> runOperation(ProductionProvider &provider, QString operation) {
         if (operation == "assign")
             co_return co_await provider.assignTask(5, "Jarjarid", 9, 2);
         if (operation == "complete")
@@ -54,7 +55,8 @@ class TestProductionProvider : public QObject {
             co_await provider.fetchProductionHistory(5);
         else
             co_await provider.fetchWorkerDailyStats(9, "2026-12-01", "2026-12-01");
-        co_return false;
+        const std::optional<QString> failure = provider.errorMessage();
+        co_return failure ? WriteOutcome::failed(*failure) : WriteOutcome::saved();
     }
 
 private slots:
@@ -150,9 +152,9 @@ private slots:
         service().on("POST", "/production/revert", Response::json(200, Json::object()));
         service().on("GET", "/production/history/5", Response::json(200, Json::array()));
         service().on("GET", "/production/worker-stats", Response::json(200, Json::object()));
-        QVERIFY(*testing::run(provider.assignTask(5, "Tolmo", 9, 2)).value);
-        QVERIFY(*testing::run(provider.completeTask(5, "Tolmo")).value);
-        QVERIFY(*testing::run(provider.revertTask(5, "Tolmo")).value);
+        QVERIFY(testing::run(provider.assignTask(5, "Tolmo", 9, 2)).value->isSaved());
+        QVERIFY(testing::run(provider.completeTask(5, "Tolmo")).value->isSaved());
+        QVERIFY(testing::run(provider.revertTask(5, "Tolmo")).value->isSaved());
         testing::run(provider.fetchWorkerDailyStats(9, "2026-12-01", "2026-12-01"));
         QCOMPARE(service().requestsTo("/production/assign").first().body,
                  QByteArray(R"({"assigned_to_user_id":9,"dalab_id":5,"task_type":"Tolmo","assigned_qty":2})"));
@@ -212,8 +214,9 @@ private slots:
         testing::SessionBound<ProductionProvider> provider;
         service().on(path == "/production/history/5" || path == "/production/worker-stats" ? "GET" : "POST",
                      path, answer);
-        QCOMPARE(*testing::run(runOperation(provider, operation)).value, false);
-        QCOMPARE(provider.errorMessage().value_or("<none>"), expected);
+        const WriteOutcome outcome = *testing::run(runOperation(provider, operation)).value;
+        QCOMPARE(outcome.isSaved(), false);
+        QCOMPARE(outcome.text, expected);
         QCOMPARE(provider.lastItemId().has_value(), false);
         QCOMPARE(provider.workerStats().has_value(), false);
     }
@@ -223,10 +226,10 @@ private slots:
     void aNetworkFailureGivesTheClientsMessage() {
         testing::SessionBound<ProductionProvider> provider;
         service().on("POST", "/production/assign", Response::dropped());
-        QVERIFY(!*testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value);
-        QVERIFY(provider.errorMessage());
-        QVERIFY(!provider.errorMessage()->contains("Exception"));
-        QCOMPARE(*provider.errorMessage(), ApiClient::outcomeUnknownText);
+        const WriteOutcome lost = *testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value;
+        QVERIFY(!lost.isSaved());
+        QVERIFY(!lost.text.contains("Exception"));
+        QCOMPARE(lost.text, ApiClient::outcomeUnknownText);
         QCOMPARE(service().count("/production/assign"), 1);
 
         QTcpServer probe;
@@ -234,8 +237,9 @@ private slots:
         const quint16 closedPort = probe.serverPort();
         probe.close();
         AppConfig::overrideServiceBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-        QVERIFY(!*testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value);
-        QCOMPARE(provider.errorMessage().value_or("<none>"), ApiClient::connectionText);
+        const WriteOutcome refused = *testing::run(provider.assignTask(5, "Jarjarid", 9, 1)).value;
+        QVERIFY(!refused.isSaved());
+        QCOMPARE(refused.text, ApiClient::connectionText);
     }
 
     // lastHistory is the reply's list or none; only an assignment also takes it as `history`; a
@@ -247,35 +251,51 @@ private slots:
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/assign", Response::json(200, Json{{"message", "ok"}}));
-        QVERIFY(*testing::run(provider.assignTask(7, "Jarjarid", 9, 1)).value);
+        QVERIFY(testing::run(provider.assignTask(7, "Jarjarid", 9, 1)).value->isSaved());
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(7));
         QVERIFY(!provider.lastHistory());
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/complete",
                        Response::json(200, Json{{"history", productionRows({"A", "B", "C"})}}));
-        QVERIFY(*testing::run(provider.completeTask(8, "Jarjarid")).value);
+        QVERIFY(testing::run(provider.completeTask(8, "Jarjarid")).value->isSaved());
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(8));
         QCOMPARE(int(provider.lastHistory()->size()), 3);
         QCOMPARE(int(provider.history().size()), 1);
 
         service().once("POST", "/production/assign",
                        Response::json(200, Json{{"history", productionRows({"A", "B"})}}));
-        QVERIFY(*testing::run(provider.assignTask(9, "Jarjarid", 9, 1)).value);
+        QVERIFY(testing::run(provider.assignTask(9, "Jarjarid", 9, 1)).value->isSaved());
         QCOMPARE(int(provider.history().size()), 2);
 
         service().once("POST", "/production/complete", productionRefusalReply());
-        QVERIFY(!*testing::run(provider.completeTask(10, "Jarjarid")).value);
+        QVERIFY(!testing::run(provider.completeTask(10, "Jarjarid")).value->isSaved());
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(9));
         QCOMPARE(int(provider.lastHistory()->size()), 2);
         QCOMPARE(int(provider.history().size()), 2);
+    }
+
+    // A write tells its own failure: the failure of the last read stays as that read left it.
+    void aWriteLeavesTheReadsFailureAlone() {
+        testing::SessionBound<ProductionProvider> provider;
+        service().on("GET", "/production/history/5", Response::json(200, Json::object()));
+        testing::run(provider.fetchProductionHistory(5));
+        const QString readFailure = provider.errorMessage().value_or("<none>");
+        QCOMPARE(readFailure, QString("production: the history is not a list"));
+        service().once("POST", "/production/assign", productionRefusalReply());
+        QCOMPARE(testing::run(provider.assignTask(5, "Tolmo", 9, 1)).value->text,
+                 QString("Exception: Tirada waa khalad."));
+        QCOMPARE(provider.errorMessage().value_or("<none>"), readFailure);
+        service().once("POST", "/production/complete", Response::json(200, Json::object()));
+        QVERIFY(testing::run(provider.completeTask(5, "Tolmo")).value->isSaved());
+        QCOMPARE(provider.errorMessage().value_or("<none>"), readFailure);
     }
 
     void aRevertWhoseReloadFailsStillSucceeds() {
         testing::SessionBound<ProductionProvider> provider;
         service().on("POST", "/production/revert", Response::json(200, Json::object()));
         service().on("GET", "/production/history/5", Response::json(200, Json::object()));
-        QVERIFY(*testing::run(provider.revertTask(5, "Tolmo")).value);
+        QVERIFY(testing::run(provider.revertTask(5, "Tolmo")).value->isSaved());
         QCOMPARE(provider.errorMessage().value_or(""), QString("production: the history is not a list"));
     }
 
@@ -286,7 +306,7 @@ private slots:
         auto running = testing::capture(provider.completeTask(5, "Tolmo"));
         const int before = static_cast<int>(notices.size());
         provider.dispose();
-        QVERIFY(*QCoro::waitFor(std::move(running)).value);
+        QVERIFY(QCoro::waitFor(std::move(running)).value->isSaved());
         QCOMPARE(static_cast<int>(notices.size()), before);
         QCOMPARE(provider.lastItemId(), std::optional<qint64>(5));
     }
@@ -333,21 +353,21 @@ private slots:
         provider.bindSession(&auth);
         QVERIFY(testing::run(auth.login(fake::SeededService::ownerPhone(), fake::SeededService::demoPassword))
                     .value);
-        QVERIFY(*testing::run(provider.assignTask(5411, "Jarjarid", 733, 1)).value);
+        QVERIFY(testing::run(provider.assignTask(5411, "Jarjarid", 733, 1)).value->isSaved());
         QVERIFY(provider.history() == provider.lastHistory().value());
         QCOMPARE(int(provider.history().size()), 4);
         QCOMPARE(provider.history()[0].workerName, QString("Deeqa Shire"));
         QCOMPARE(provider.history()[1].workerName, QString("Lama Xilsaarin"));
         QCOMPARE(provider.history()[1].quantity, qint64(1));
 
-        QCoro::Task<bool> late = provider.completeTask(5411, "Jarjarid");
+        QCoro::Task<WriteOutcome> late = provider.completeTask(5411, "Jarjarid");
         QSignalSpy changed(&provider, &ProductionProvider::changed);
         QVERIFY(testing::run(auth.logout()).value);
         QVERIFY(changed.count() >= 1);
         QVERIFY(!provider.lastItemId());
         QVERIFY(!provider.lastHistory());
         QCOMPARE(int(provider.history().size()), 0);
-        QCOMPARE(*QCoro::waitFor(testing::capture(std::move(late))).value, false);
+        QCOMPARE(QCoro::waitFor(testing::capture(std::move(late))).value->isSaved(), false);
         QVERIFY(!provider.lastItemId());
         QCOMPARE(int(provider.history().size()), 0);
     }

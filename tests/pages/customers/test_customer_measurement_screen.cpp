@@ -228,6 +228,20 @@ private slots:
         QVERIFY(frame.page);
     }
 
+    // The page is busy while its own save runs: a second press sends nothing more, and the save closes
+    // the page once answered.
+    void aSaveInFlightIsSentOnce() {
+        testing::AppFixture fx({900, 820});
+        MeasurementFrame frame(fx, 201, "Xaliimo Cabdi");
+        QVERIFY(frame.choose(shirtSet));
+        frame.type(1, "17");
+        frame.save();
+        QVERIFY(frame.page->isSaving());
+        frame.save();
+        QTRY_VERIFY(!frame.page);
+        QCOMPARE(frame.saves(201).size(), 1);
+    }
+
     // Saving without a set shows the picker's message; a set without types shows its message and a
     // save there only says to choose a set; nothing is sent.
     void nothingIsSentWithoutASetOrTypes() {

@@ -688,6 +688,32 @@ private slots:
         QVERIFY(wizard.holder()->items().isEmpty());
     }
 
+    // A refused save tells the service's reason in the error dialog and leaves the wizard free with the
+    // order kept; the save after it goes through, and the wizard stays busy beneath its saved dialog.
+    void aRefusedSaveTellsItsReasonAndKeepsTheOrder() {
+        testing::AppFixture fx;
+        CreateOrderFrame wizard(fx, CreateOrderArgs());
+        QVERIFY(wizard.ready());
+        wizard.complete();
+        const qsizetype lines = wizard.holder()->items().size();
+        fx.service.once("POST", "/orders",
+                        fake::Response::json(
+                            422, Json{{"errors", Json{{"customer_id", Json::array({"The customer id field is "
+                                                                                   "required."})}}}}));
+        wizard.pressSave();
+        QVERIFY(QTest::qWaitFor([&] { return !wizard.shownError().isEmpty(); }));
+        QCOMPARE(wizard.shownError(), QStringLiteral("Fadlan dooro Macmiilka."));
+        QVERIFY(!wizard.page->isSubmitting());
+        QCOMPARE(wizard.holder()->items().size(), lines);
+        wizard.closeDialog();
+
+        wizard.pressSave();
+        QVERIFY(wizard.waitForSavedDialog());
+        QVERIFY(wizard.page->isSubmitting());
+        QCOMPARE(wizard.creates(), 2);
+        QVERIFY(wizard.holder()->items().isEmpty());
+    }
+
     void theSavedDialogLeadsToTheReceipt() {
         testing::AppFixture fx;
         CreateOrderFrame wizard(fx, CreateOrderArgs());
@@ -755,7 +781,7 @@ private slots:
         holder->setBranch(11);
         holder->setNeededDate(QStringLiteral("2030-01-02"));
         holder->addItem(createOrderLine(QStringLiteral("Khamiis"), 40, 2));
-        const std::optional<Json> saved = QCoro::waitFor(holder->saveOrder());
+        const std::optional<Json> saved = QCoro::waitFor(holder->saveOrder()).value;
         QVERIFY(saved && saved->contains("id"));
         const qint64 id = (*saved)["id"].get<qint64>();
 

@@ -270,8 +270,11 @@ void CreateOrderProvider::restoreDraft(const OrderDraft &draft) {
 }
 
 bool CreateOrderProvider::clearAccountData() {
+    // A save in flight is abandoned: it ends dropped.
     if (saveCancellation_)
         saveCancellation_->cancel();
+    saveCancellation_.reset();
+    saving_ = false;
     const bool held = !(entry_ == OrderEntry());
     entry_ = OrderEntry();
     dropUnusedCopies();

@@ -31,7 +31,6 @@ public:
     ~CreateOrderProvider() override;
 
     const OrderEntry &entry() const { return entry_; }
-    const std::optional<QMap<QString, QString>> &errors() const { return entry_.errors; }
     std::optional<qint64> editingOrderId() const { return entry_.editingOrderId; }
     const std::optional<Customer> &customer() const { return entry_.customer; }
     std::optional<qint64> branchId() const { return entry_.branchId; }
@@ -101,10 +100,10 @@ public:
     void restoreDraft(const OrderDraft &draft);
 
     // Creates the order, or updates the one being edited, in one multipart request; see
-    // create_order_save.cpp. The saved order's map on success (the holder is then cleared; an empty
-    // map when the reply named no order, so that no receipt can be offered), else none with the
-    // message under "general" in `errors()`. A second call while one runs returns none at once.
-    QCoro::Task<std::optional<Json>> saveOrder();
+    // create_order_save.cpp. Its outcome, and the saved order's map when saved (the holder is then
+    // cleared; an empty map when the reply named no order, so that no receipt can be offered). A call
+    // while one runs, or without a session, is dropped at once; so is a save the account's change ends.
+    QCoro::Task<Called<Json>> saveOrder();
     bool isSaving() const { return saving_; }
 
     // The time limit of the save request: 90 seconds, as the workflow operations have. Tests shorten it.
@@ -115,9 +114,6 @@ protected:
     bool clearAccountData() override;
 
 private:
-    // Ends a save with `message` under "general" (passed through the error translator unless
-    // `translated`).
-    void failSave(const QString &message, bool translated = false);
     // A line key not yet given.
     quint64 nextLineId() { return ++lastLineId_; }
     // The picked copies of the line become this holder's.

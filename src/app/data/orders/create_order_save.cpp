@@ -14,7 +14,6 @@
 #include "data/orders/order_draft_photos.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include <array>
@@ -149,89 +148,69 @@ QString photoMessage(const QString &pattern, const QString &path) {
 
 std::chrono::milliseconds saveTimeLimit = WorkflowService::operationTimeout;
 
+const char *const unknownSaveText = "Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu kaydsamay. "
+                                    "Hubi liiska dalabyada intaadan mar kale keydin.";
+
 } // namespace
-} // namespace create_order_save_fields
 
-std::chrono::milliseconds CreateOrderProvider::saveTimeout() {
-    return create_order_save_fields::saveTimeLimit;
+// A save that ended without a saved order: the order's own checks, a photo that could not go, or the
+// reply judged.
+class SaveRefusal : public std::runtime_error {
+public:
+    SaveRefusal(QString message, bool translated)
+        : std::runtime_error(message.toStdString()), message(std::move(message)), translated(translated) {}
+    const QString message;
+    const bool translated; // else passed through the error translator
+};
+
+// The text of a failed save, through the error translator unless it was made translated; `request`: the
+// request's own failure (not a refusal of ours or of the reply). A time-out (part of the order may have
+// gone out) or a drop once it went out: it may have been saved.
+QString saveFailureText(const std::exception &error, bool &request, bool &timedOut) {
+    if (const auto *refusal = dynamic_cast<const SaveRefusal *>(&error))
+        return refusal->translated ? refusal->message : ErrorTranslator::translate(refusal->message);
+    const auto *network = dynamic_cast<const NetworkFailure *>(&error);
+    request = true;
+    timedOut = network && network->timedOut();
+    if (network && (timedOut || network->outcomeUnknown))
+        return ErrorTranslator::translate(QString::fromUtf8(unknownSaveText));
+    return ErrorTranslator::translate(QStringLiteral("Cilad Internet: ") +
+                                      (network ? network->message : QString::fromUtf8(error.what())));
 }
 
-void CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds timeout) {
-    create_order_save_fields::saveTimeLimit = timeout;
-}
-
-void CreateOrderProvider::failSave(const QString &message, bool translated) {
-    saving_ = false;
-    entry_.errors = QMap<QString, QString>{
-        {QStringLiteral("general"), translated ? message : ErrorTranslator::translate(message)}};
-    notifyListeners();
-}
-
-// No lambdas or types of an anonymous namespace live across its suspensions: the coroutine frame
-// would then have fields without linkage.
-QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder() {
-    QString token = requestToken();
-    if (token.isEmpty())
-        co_return std::nullopt;
-    using namespace create_order_save_fields;
-    if (saving_)
-        co_return std::nullopt;
-    // After each wait: when the holder is gone or the account changed, the save is dropped silently.
-    const QPointer<CreateOrderProvider> self(this);
-    const quint64 epoch = accountEpoch();
-
-    entry_.errors.reset();
-    notifyListeners();
-    if (const std::optional<QString> refusal = localRefusal(entry_)) {
-        failSave(*refusal);
-        co_return std::nullopt;
-    }
-    saving_ = true;
-    const OrderEntry order = entry_;
-    const bool creating = !order.editingOrderId;
-
-    QList<MultipartPart> parts = formFields(order);
-    // The save is named by what it sends: pressing save again on the very same order after an unknown
-    // outcome carries the same Idempotency-Key.
-    QString action = order.editingOrderId ? QString::number(*order.editingOrderId) : QStringLiteral("new");
-    for (const MultipartPart &part : parts)
-        action += u'|' + part.name + u'=' + part.value;
-    for (const NewOrderItem &line : order.items)
-        action += u'|' + line.fabricImage.value_or(QString()) + u'|' + line.designImage.value_or(QString());
-    const std::shared_ptr<ActionKeys> keys = saveKeys_;
+// Checks the order, prepares its photos and sends it; the saved order's map, else SaveRefusal or the
+// transport's failure. Touches no holder: the cancellation ends it when the holder goes or the account
+// changes.
+QCoro::Task<Json> sendSave(RequestSession session, OrderEntry order, QList<MultipartPart> parts,
+                           QString action, std::shared_ptr<ActionKeys> keys) {
+    if (const std::optional<QString> refusal = localRefusal(order))
+        throw SaveRefusal(*refusal, false);
     // Every photo the user chose goes with a new order, prepared on this machine into a folder of this
     // save's own, removed when the save ends.
     QTemporaryDir photoFolder;
-    for (qsizetype index = 0; creating && index < order.items.size(); ++index) {
+    for (qsizetype index = 0; !order.editingOrderId && index < order.items.size(); ++index) {
         const NewOrderItem &line = order.items.at(index);
         const std::array<std::pair<QString, std::optional<QString>>, 2> photos{
             {{QStringLiteral("fabric"), line.fabricImage}, {QStringLiteral("design"), line.designImage}}};
         for (const auto &[kind, path] : photos) {
             if (!path || path->trimmed().isEmpty())
                 continue;
-            if (!QFileInfo(*path).isFile()) {
-                failSave(
+            if (!QFileInfo(*path).isFile())
+                throw SaveRefusal(
                     photoMessage(QStringLiteral("Sawirka {name} lama helin. Fadlan dib ugu dar."), *path),
                     true);
-                co_return std::nullopt;
-            }
             QString failure = QStringLiteral("No folder for the prepared photos");
             const QString target = photoFolder.filePath(workflowId() + QStringLiteral(".jpg"));
             if (photoFolder.isValid()) {
                 failure = co_await OrderDraftPhotos::prepareJpegInBackground(*path, target);
-                if (!self || self->accountEpoch() != epoch) {
-                    if (self)
-                        self->saving_ = false;
-                    co_return std::nullopt;
-                }
+                session.cancellation->throwIfCancelled();
             }
-            if (!failure.isEmpty()) {
-                failSave(photoMessage(QStringLiteral(
-                                          "Sawirka {name} lama diyaarin karin. Adeegso JPEG, PNG ama WebP."),
-                                      *path),
-                         true);
-                co_return std::nullopt;
-            }
+            if (!failure.isEmpty())
+                throw SaveRefusal(
+                    photoMessage(
+                        QStringLiteral("Sawirka {name} lama diyaarin karin. Adeegso JPEG, PNG ama WebP."),
+                        *path),
+                    true);
             MultipartPart part;
             part.name = QStringLiteral("photos[%1][%2]").arg(index).arg(kind);
             part.filePath = target;
@@ -247,51 +226,74 @@ QCoro::Task<std::optional<Json>> CreateOrderProvider::saveOrder() {
     if (order.editingOrderId)
         path += u'/' + QString::number(*order.editingOrderId);
     request.url = serviceUrl(AppConfig::apiBase(), path);
-    request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + token.toUtf8()}};
+    request.headers = {{"Accept", "application/json"}, {"Authorization", "Bearer " + session.token.toUtf8()}};
     request.multipart = std::move(parts);
     request.idempotencyKey = keys->keyFor(action);
-    request.timeout = saveTimeout();
-    saveCancellation_ = ApiCancellation::create();
-    request.cancellation = saveCancellation_;
-
-    HttpReply reply;
-    QString failure;
-    bool cancelled = false;
-    bool unknown = false;
-    try {
-        reply = co_await sendHttp(std::move(request));
-    } catch (const ApiRequestCancelled &) {
-        cancelled = true;
-    } catch (const NetworkFailure &error) {
-        // A time-out (part of the order may have gone out), or a drop once it went out: it may have
-        // been saved.
-        unknown = error.timedOut() || isOutcomeUnknown(std::current_exception());
-        failure = unknown ? QStringLiteral("Jawaabta keydinta lama helin: dalabku waxaa laga yaabaa inuu "
-                                           "kaydsamay. Hubi liiska dalabyada intaadan mar kale keydin.")
-                          : QStringLiteral("Cilad Internet: ") + error.message;
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Cilad Internet: ") + QString::fromUtf8(error.what());
-    }
-    // A server error after the order went out leaves its outcome unknown as well: the save's own
-    // repeat carries the same key.
-    if (!unknown && reply.status < 500)
+    request.timeout = CreateOrderProvider::saveTimeout();
+    request.cancellation = session.cancellation;
+    const HttpReply reply = co_await sendHttp(std::move(request));
+    // A server error after the order went out leaves its outcome unknown: the save's own repeat carries
+    // the same key.
+    if (reply.status < 500)
         keys->settle(action, nullptr);
-    if (cancelled || !self || self->accountEpoch() != epoch) {
-        if (self)
-            self->saving_ = false;
-        co_return std::nullopt;
-    }
-    saveCancellation_.reset();
-    if (!failure.isEmpty()) {
-        failSave(failure);
-        co_return std::nullopt;
-    }
     Judgement judgement = judgeReply(reply.status, reply.body);
-    if (!judgement.order) {
-        failSave(judgement.message);
-        co_return std::nullopt;
-    }
-    saving_ = false;
-    clearCart();
+    if (!judgement.order)
+        throw SaveRefusal(judgement.message, false);
     co_return std::move(*judgement.order);
+}
+
+} // namespace create_order_save_fields
+
+std::chrono::milliseconds CreateOrderProvider::saveTimeout() {
+    return create_order_save_fields::saveTimeLimit;
+}
+
+void CreateOrderProvider::setSaveTimeoutForTesting(std::chrono::milliseconds timeout) {
+    create_order_save_fields::saveTimeLimit = timeout;
+}
+
+QCoro::Task<Called<Json>> CreateOrderProvider::saveOrder() {
+    using namespace create_order_save_fields;
+    if (saving_)
+        co_return Called<Json>{};
+    const OrderEntry order = entry_;
+    QList<MultipartPart> parts = formFields(order);
+    // The save is named by what it sends: pressing save again on the very same order after an unknown
+    // outcome carries the same Idempotency-Key.
+    QString action = order.editingOrderId ? QString::number(*order.editingOrderId) : QStringLiteral("new");
+    for (const MultipartPart &part : parts)
+        action += u'|' + part.name + u'=' + part.value;
+    for (const NewOrderItem &line : order.items)
+        action += u'|' + line.fabricImage.value_or(QString()) + u'|' + line.designImage.value_or(QString());
+    const std::shared_ptr<ActionKeys> keys = saveKeys_;
+    const std::shared_ptr<ApiCancellation> cancellation = ApiCancellation::create();
+    bool request = false;
+    bool timedOut = false;
+    holder_call::Rules rules{
+        .failureText = [&](const std::exception &error) { return saveFailureText(error, request, timedOut); },
+        .cancellation = cancellation};
+    // Without a session nothing starts, nor is told.
+    QCoro::Task<Called<Json>> sending = call(
+        [=, this](RequestSession session) {
+            saving_ = true;
+            saveCancellation_ = cancellation;
+            notifyListeners();
+            return sendSave(std::move(session), order, parts, action, keys);
+        },
+        std::move(rules));
+    Called<Json> sent = co_await std::move(sending);
+    if (request && !timedOut && !isOutcomeUnknown(sent.failure))
+        keys->settle(action, nullptr);
+    // Dropped: the holder is gone, or the change of account ended the save.
+    if (sent.dropped())
+        co_return sent;
+    if (timedOut)
+        sent.outcome = WriteOutcome::unknown(sent.outcome.text);
+    saving_ = false;
+    saveCancellation_.reset();
+    if (sent.ok())
+        clearCart();
+    else
+        notifyListeners();
+    co_return sent;
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace order_status {
 const QList<QString> &all() {
@@ -190,14 +191,20 @@ OrderItem OrderItem::fromJson(const Json &map) {
     return item;
 }
 
-OrderGroup OrderGroup::fromJsonOrId(const Json &map) {
+std::optional<OrderGroup> OrderGroup::readFrom(const Json &map) {
     try {
         return fromJson(map);
     } catch (const std::exception &) {
-        OrderGroup order;
-        order.id = json::integer(json::field(map, "id"));
-        return order;
+        return std::nullopt;
     }
+}
+
+OrderGroup OrderGroup::fromJsonOrId(const Json &map) {
+    if (std::optional<OrderGroup> order = readFrom(map))
+        return std::move(*order);
+    OrderGroup order;
+    order.id = json::integer(json::field(map, "id"));
+    return order;
 }
 
 OrderGroup OrderGroup::fromJson(const Json &map) {

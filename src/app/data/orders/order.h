@@ -110,6 +110,8 @@ struct OrderGroup {
     QString displayId() const;
 
     static OrderGroup fromJson(const Json &map);
+    // The order of `map`; none when the map cannot be read as an order.
+    static std::optional<OrderGroup> readFrom(const Json &map);
     // The order of `map`; when the map cannot be read as an order, an empty order that keeps its id.
     static OrderGroup fromJsonOrId(const Json &map);
     // Something is still owed: `due` is at least a cent.

@@ -6,7 +6,6 @@
 #include "data/orders/new_order_item.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -18,8 +17,6 @@ using OrderDraft = Json;
 // from it on every read. Money is held in whole cents: the tax is rounded to the cent (half away from
 // zero) once, and every other figure is an exact sum of cents.
 struct OrderEntry {
-    // The outcome of the last failed save: "general" with the message.
-    std::optional<QMap<QString, QString>> errors;
     std::optional<qint64> editingOrderId; // none while a new order is entered
     std::optional<Customer> customer;
     std::optional<qint64> branchId;

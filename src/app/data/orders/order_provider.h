@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/action_keys.h"
+#include "core/error_text.h"
 #include "core/json_fwd.h"
 #include "core/paged_list.h"
+#include "data/holder_call.h"
 #include "data/orders/order.h"
 #include "data/orders/order_service.h"
 #include "data/orders/upcoming_order.h"
 #include "data/pending_operations.h"
+#include "data/write_outcome.h"
 
 #include "data/account/account_scoped.h"
 
@@ -17,6 +20,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,16 +67,18 @@ public:
     // between: only the newest of them lands in the list. The record read is returned all the same
     // (the caller keeps its own count of its reads). None on any failure.
     QCoro::Task<std::optional<OrderGroup>> refreshOrder(qint64 orderId);
-    // The changes of the order page. Failures reach the caller; the rows change only after the
+    // The changes of the order page, each returning its outcome; the rows change only after the
     // service has accepted the change. A status or payment reply without a readable "order" map is
     // still a success: the order is then read again.
-    QCoro::Task<> updateOrderStatus(qint64 orderId, QString status);
-    // Removes every row of the order; true.
-    QCoro::Task<bool> cancelOrder(qint64 orderId);
-    // `amountText` is sent as typed, as a JSON text.
-    QCoro::Task<> addPaymentToOrder(qint64 orderId, QString amountText, qint64 financialAccountId);
+    QCoro::Task<WriteOutcome> updateOrderStatus(qint64 orderId, QString status);
+    // Removes every row of the order.
+    QCoro::Task<WriteOutcome> cancelOrder(qint64 orderId);
+    // `amountText` is sent as typed, as a JSON text. The service's refusal (an amount above what is
+    // due) is `refused`, with its text.
+    QCoro::Task<WriteOutcome> addPaymentToOrder(qint64 orderId, QString amountText,
+                                                qint64 financialAccountId);
     // Observers are told; the rows stay (the order page reads the order itself).
-    QCoro::Task<> deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note);
+    QCoro::Task<WriteOutcome> deliverOrderOnCredit(qint64 orderId, QDate promisedDate, QString note);
 
     // A page of GET "/debtors-list"; keeps nothing and tells nobody. Failures reach the caller.
     QCoro::Task<DebtorsPage> fetchDebtors(int page, QString phone, std::optional<QDate> startDate,
@@ -87,7 +93,7 @@ public:
     // failure is never shown as a customer without orders.
     QCoro::Task<std::optional<QList<OrderGroup>>> searchOrders(qint64 customerId);
     // Sends a kept order operation with the session's token (PendingOperations::deliver); not sent
-    // without a session.
+    // without a session (nor kept after a change of account): an empty result.
     QCoro::Task<OperationResult> deliverOperation(PendingOperation operation);
 
     void dispose();
@@ -97,6 +103,15 @@ protected:
     bool clearAccountData() override;
 
 private:
+    // Sends a change with its action's key (see ActionKeys) through the holder's call.
+    template <typename T>
+    using KeyedSend = std::function<QCoro::Task<T>(const RequestSession &session, QString key)>;
+    template <typename T>
+    QCoro::Task<Called<T>> keyedCall(QString action, KeyedSend<T> send,
+                                     ExceptionPrefix prefix = ExceptionPrefix::kept);
+    // A change whose reply may carry the changed order, written into the list once accepted.
+    QCoro::Task<WriteOutcome> changeOrder(qint64 orderId, QString action, KeyedSend<Json> send,
+                                          bool tellsRefusal = false);
     QCoro::Task<> applyChangedOrder(qint64 orderId, Json reply);
     // Counts the reads and accepted changes of one order: an answer whose count is no longer the
     // order's latest is not written into the list.
@@ -107,7 +122,6 @@ private:
     // The Idempotency-Keys of the order page's changes, kept while their outcome is unknown.
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     PagedList<OrderGroup> list_;
-    QString token_;
     QString search_;
     std::optional<QString> status_;
     std::optional<qint64> branchId_;

@@ -30,14 +30,13 @@ FormFields OrderService::ordersQuery(int page, const QString &search, std::optio
     return query;
 }
 
-QCoro::Task<OrderListPage> OrderService::getOrders(QString token, int page, QString search,
+QCoro::Task<OrderListPage> OrderService::getOrders(RequestSession session, int page, QString search,
                                                    std::optional<qint64> branchId,
-                                                   std::optional<QString> status,
-                                                   std::shared_ptr<ApiCancellation> cancellation) {
+                                                   std::optional<QString> status) {
     FormFields query = ordersQuery(page, search, branchId, status);
     QString path = QStringLiteral("/orders");
-    const Json reply =
-        co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation));
     replyMap(reply, "orders");
     const Json &data = json::field(reply, "data");
     if (!data.is_array())
@@ -51,42 +50,43 @@ QCoro::Task<OrderListPage> OrderService::getOrders(QString token, int page, QStr
     co_return read;
 }
 
-QCoro::Task<Json> OrderService::getOrderDetails(QString token, qint64 orderId) {
+QCoro::Task<Json> OrderService::getOrderDetails(RequestSession session, qint64 orderId) {
     FormFields none;
     QString path = orderPath(orderId);
-    Json reply = co_await service::get(std::move(path), std::move(token), std::move(none));
+    Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(none),
+                                       std::move(session.cancellation));
     replyMap(reply, "order");
     co_return reply;
 }
 
-QCoro::Task<Json> OrderService::updateOrderStatus(QString token, qint64 orderId, QString status,
+QCoro::Task<Json> OrderService::updateOrderStatus(RequestSession session, qint64 orderId, QString status,
                                                   QString idempotencyKey) {
     Json body = Json::object();
     body["status"] = json::toStd(status);
     QString path = orderPath(orderId) + QStringLiteral("/update-status");
-    Json reply = co_await ApiClient::authPatch(std::move(path), std::move(token), std::move(body),
-                                                     std::move(idempotencyKey));
+    Json reply = co_await ApiClient::authPatch(std::move(path), std::move(session.token), std::move(body),
+                                               std::move(idempotencyKey));
     replyMap(reply, "order status");
     co_return reply;
 }
 
-QCoro::Task<bool> OrderService::cancelOrder(QString token, qint64 orderId, QString idempotencyKey) {
+QCoro::Task<bool> OrderService::cancelOrder(RequestSession session, qint64 orderId, QString idempotencyKey) {
     QString path = orderPath(orderId) + QStringLiteral("/cancel");
     std::optional<Json> none;
-    co_await ApiClient::authPost(std::move(path), std::move(token), std::move(none),
+    co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(none),
                                  std::move(idempotencyKey));
     co_return true;
 }
 
-QCoro::Task<Json> OrderService::addPayment(QString token, qint64 orderId, QString amountText,
+QCoro::Task<Json> OrderService::addPayment(RequestSession session, qint64 orderId, QString amountText,
                                            qint64 financialAccountId, QString idempotencyKey) {
     std::optional<Json> body = Json::object();
     (*body)["amount"] = json::toStd(amountText);
     (*body)["financial_account_id"] = financialAccountId;
     (*body)["note"] = nullptr;
     QString path = orderPath(orderId) + QStringLiteral("/payments");
-    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
-                                                    std::move(idempotencyKey));
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body),
+                                              std::move(idempotencyKey));
     if (reply.is_object())
         co_return reply;
     Json wrapped = Json::object();
@@ -95,14 +95,14 @@ QCoro::Task<Json> OrderService::addPayment(QString token, qint64 orderId, QStrin
     co_return wrapped;
 }
 
-QCoro::Task<Json> OrderService::deliverOnCredit(QString token, qint64 orderId, QDate promisedDate,
+QCoro::Task<Json> OrderService::deliverOnCredit(RequestSession session, qint64 orderId, QDate promisedDate,
                                                 QString note, QString idempotencyKey) {
     std::optional<Json> body = Json::object();
     (*body)["promised_date"] = json::toStd(isoDay(promisedDate));
     (*body)["note"] = json::toStd(note);
     QString path = orderPath(orderId) + QStringLiteral("/deliver-credit");
-    Json reply = co_await ApiClient::authPost(std::move(path), std::move(token), std::move(body),
-                                                    std::move(idempotencyKey));
+    Json reply = co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body),
+                                              std::move(idempotencyKey));
     replyMap(reply, "credit delivery");
     co_return reply;
 }
@@ -122,37 +122,36 @@ FormFields OrderService::debtorsQuery(int page, const QString &phone, std::optio
     return query;
 }
 
-QCoro::Task<DebtorsPage> OrderService::getDebtorsList(QString token, int page, QString phone,
+QCoro::Task<DebtorsPage> OrderService::getDebtorsList(RequestSession session, int page, QString phone,
                                                       std::optional<QDate> startDate,
                                                       std::optional<QDate> endDate,
-                                                      std::optional<qint64> branchId,
-                                                      std::shared_ptr<ApiCancellation> cancellation) {
+                                                      std::optional<qint64> branchId) {
     FormFields query = debtorsQuery(page, phone, startDate, endDate, branchId);
     QString path = QStringLiteral("/debtors-list");
-    Json reply =
-        co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                       std::move(session.cancellation));
     replyMap(reply, "debtors");
     co_return DebtorsPage::fromJson(reply, page);
 }
 
-QCoro::Task<UpcomingOrders> OrderService::getUpcomingOrders(QString token, int page,
-                                                            std::optional<qint64> branchId,
-                                                            std::shared_ptr<ApiCancellation> cancellation) {
+QCoro::Task<UpcomingOrders> OrderService::getUpcomingOrders(RequestSession session, int page,
+                                                            std::optional<qint64> branchId) {
     FormFields query;
     query.append({QStringLiteral("upcoming_page"), QString::number(page)});
     if (branchId)
         query.append({QStringLiteral("branch_id"), QString::number(*branchId)});
     QString path = QStringLiteral("/dashboard");
-    const Json reply =
-        co_await service::get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation));
     co_return UpcomingOrders::fromJson(reply);
 }
 
-QCoro::Task<QList<OrderGroup>> OrderService::getCustomerOrders(QString token, qint64 customerId) {
+QCoro::Task<QList<OrderGroup>> OrderService::getCustomerOrders(RequestSession session, qint64 customerId) {
     FormFields query;
     query.append({QStringLiteral("customer_id"), QString::number(customerId)});
     QString path = QStringLiteral("/orders");
-    const Json reply = co_await service::get(std::move(path), std::move(token), std::move(query));
+    const Json reply = co_await service::get(std::move(path), std::move(session.token), std::move(query),
+                                             std::move(session.cancellation));
     QList<OrderGroup> orders;
     const Json *list = nullptr;
     if (reply.is_array()) {

@@ -33,11 +33,7 @@ UpcomingOrder UpcomingOrder::fromJson(const Json &row) {
     read.neededDate = json::shownText(json::field(row, "needed_date"));
     read.status = json::shownText(json::field(row, "status"));
     read.branchId = json::optInteger(json::field(row, "branch_id"));
-    try {
-        read.order = OrderGroup::fromJson(row);
-    } catch (const ReplyShapeError &) {
-        // shown, but not opened
-    }
+    read.order = OrderGroup::readFrom(row); // none: shown, but not opened
     return read;
 }
 

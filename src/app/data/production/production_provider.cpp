@@ -6,10 +6,6 @@
 
 #include <exception>
 
-QString ProductionProvider::failureText(Operation operation, std::exception_ptr failure) {
-    return holder_call::outcomeOf(failure, rulesOf(operation)).text;
-}
-
 holder_call::Rules ProductionProvider::rulesOf(Operation operation) {
     const ExceptionPrefix prefix =
         operation == Operation::complete ? ExceptionPrefix::kept : ExceptionPrefix::every;
@@ -37,21 +33,20 @@ bool ProductionProvider::clearAccountData() {
     return held;
 }
 
-QCoro::Task<bool> ProductionProvider::assignTask(qint64 itemId, QString taskType, qint64 workerId,
-                                                 qint64 quantity) {
+QCoro::Task<WriteOutcome> ProductionProvider::assignTask(qint64 itemId, QString taskType, qint64 workerId,
+                                                         qint64 quantity) {
     return runTaskWrite(Operation::assign, itemId, std::move(taskType), workerId, quantity);
 }
 
-QCoro::Task<bool> ProductionProvider::completeTask(qint64 itemId, QString taskType) {
+QCoro::Task<WriteOutcome> ProductionProvider::completeTask(qint64 itemId, QString taskType) {
     return runTaskWrite(Operation::complete, itemId, std::move(taskType), 0, 0);
 }
 
-QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 itemId, QString taskType,
-                                                   qint64 workerId, qint64 quantity) {
+QCoro::Task<WriteOutcome> ProductionProvider::runTaskWrite(Operation operation, qint64 itemId,
+                                                           QString taskType, qint64 workerId,
+                                                           qint64 quantity) {
     QCoro::Task<Called<Json>> sending = call(
         [=, this](RequestSession session) {
-            errorMessage_.reset();
-            notify();
             if (operation == Operation::assign)
                 return service_.assignTask(std::move(session), itemId, taskType, workerId, quantity);
             return service_.completeTask(std::move(session), itemId, taskType);
@@ -59,13 +54,8 @@ QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 i
         rulesOf(operation));
     // A reply that reaches another account's session is not this session's to keep.
     const Called<Json> sent = co_await std::move(sending);
-    if (sent.dropped())
-        co_return false;
-    if (!sent.ok()) {
-        errorMessage_ = sent.outcome.text;
-        notify();
-        co_return false;
-    }
+    if (!sent.ok())
+        co_return sent.outcome;
     lastItemId_ = itemId;
     const Json &returned = json::field(*sent.value, "history");
     if (returned.is_array())
@@ -75,32 +65,21 @@ QCoro::Task<bool> ProductionProvider::runTaskWrite(Operation operation, qint64 i
     if (operation == Operation::assign && lastHistory_)
         history_ = *lastHistory_;
     notify();
-    co_return true;
+    co_return sent.outcome;
 }
 
-QCoro::Task<bool> ProductionProvider::revertTask(qint64 itemId, QString taskType) {
-    QCoro::Task<Called<bool>> sending = call(
+QCoro::Task<WriteOutcome> ProductionProvider::revertTask(qint64 itemId, QString taskType) {
+    QCoro::Task<Called<void>> sending = call(
         [=, this](RequestSession session) {
-            errorMessage_.reset();
-            notify();
             return service_.revertTaskCompletion(std::move(session), itemId, taskType);
         },
         rulesOf(Operation::revert));
-    const Called<bool> sent = co_await std::move(sending);
-    if (sent.dropped())
-        co_return false;
-    if (!sent.ok()) {
-        errorMessage_ = sent.outcome.text;
-        notify();
-        co_return false;
-    }
-    const bool reverted = *sent.value;
+    const Called<void> sent = co_await std::move(sending);
+    if (!sent.ok())
+        co_return sent.outcome;
     // The history read notifies as it ends; nothing of the holder is touched after it.
-    if (reverted)
-        co_await fetchProductionHistory(itemId);
-    else
-        notify();
-    co_return reverted;
+    co_await fetchProductionHistory(itemId);
+    co_return sent.outcome;
 }
 
 QCoro::Task<> ProductionProvider::fetchProductionHistory(qint64 itemId) {

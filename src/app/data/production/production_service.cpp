@@ -62,14 +62,13 @@ QCoro::Task<Json> ProductionService::completeTask(RequestSession session, qint64
     co_return productionReplyMap(std::move(reply), "complete");
 }
 
-QCoro::Task<bool> ProductionService::revertTaskCompletion(RequestSession session, qint64 itemId,
-                                                          QString taskType) {
+QCoro::Task<> ProductionService::revertTaskCompletion(RequestSession session, qint64 itemId,
+                                                      QString taskType) {
     Json body = Json::object();
     body["dalab_id"] = itemId;
     body["task_type"] = json::toStd(taskType);
     QString path = QStringLiteral("/production/revert");
     co_await ApiClient::authPost(std::move(path), std::move(session.token), std::move(body));
-    co_return true;
 }
 
 QCoro::Task<QList<ProductionHistoryRow>> ProductionService::getProductionHistory(const AuthProvider *session,

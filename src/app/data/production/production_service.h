@@ -40,8 +40,8 @@ public:
                                  qint64 quantity);
     // POST "/production/complete" {"dalab_id", "task_type"}: the reply map.
     QCoro::Task<Json> completeTask(RequestSession session, qint64 itemId, QString taskType);
-    // POST "/production/revert" {"dalab_id", "task_type"}: true once the call succeeded.
-    QCoro::Task<bool> revertTaskCompletion(RequestSession session, qint64 itemId, QString taskType);
+    // POST "/production/revert" {"dalab_id", "task_type"}.
+    QCoro::Task<> revertTaskCompletion(RequestSession session, qint64 itemId, QString taskType);
     // GET "/production/history/{itemId}": the item's history rows, which must come as a list.
     QCoro::Task<QList<ProductionHistoryRow>> getProductionHistory(RequestSession session, qint64 itemId);
     // The same with the token of `session` (AuthException 401 without one).

@@ -4,7 +4,6 @@
 #include "data/account/auth_provider.h"
 #include "data/receipts/receipt_business_name.h"
 
-#include <exception>
 #include <limits>
 
 namespace {
@@ -49,13 +48,7 @@ ReceiptArchiveEntry ReceiptArchiveEntry::fromJson(const Json &map) {
 }
 
 std::optional<OrderGroup> ReceiptArchiveEntry::order() const {
-    if (!receipt)
-        return std::nullopt;
-    try {
-        return OrderGroup::fromJson(*receipt);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return receipt ? OrderGroup::readFrom(*receipt) : std::nullopt;
 }
 
 QString ReceiptArchiveEntry::businessName(const SessionUser &user) const {

@@ -92,7 +92,7 @@ CustomerMeasurementScreen::CustomerMeasurementScreen(qint64 customerId, QString 
                                std::nullopt);
     picker_->setObjectName(QStringLiteral("measurement-set-picker"));
     connect(picker_, &AppChoiceField::chosen, this, [this](qint64 id) { chooseSet(id); });
-    form_->setSubmit(QStringLiteral("Keydi Cabbirada"), [this] { scope_.launch(save()); });
+    form_->setSubmit(QStringLiteral("Keydi Cabbirada"), [this] { save(); });
 
     measurements_ = watch<MeasurementProvider>(this, [this] { refresh(); });
     kit::bindTheme(this, [this] { refresh(); });
@@ -238,24 +238,12 @@ void CustomerMeasurementScreen::refresh() {
     inputsArea_->setVisible(area == Area::Inputs);
     placeInputs(typeOrder);
 
-    // Each input shows the service's message for the position its value had in the last save.
-    QMap<QString, QString> fieldErrors;
-    for (qsizetype position = 0; position < lastSentTypeIds_.size(); ++position)
-        if (const QString message = failed_.fieldErrors.value(measurementValueField(position));
-            !message.isEmpty())
-            fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)), appText(this, message));
-    form_->setFieldErrors(fieldErrors);
-
-    const std::optional<QString> failure =
-        !failed_.text.isEmpty() ? std::optional<QString>(failed_.text) : provider->errorMessage();
-    QString general;
-    if (failure && failed_.fieldErrors.isEmpty())
-        general = withoutExceptionPrefix(*failure, ExceptionPrefix::every);
+    form_->setFieldErrors(shownFailure().fieldErrors);
     kit::styleLabel(generalError_, colors.error, kit::font(TextStyle::bodyMedium));
-    form_->setErrorText(general);
+    form_->setErrorText(shownFailure().text);
 
     const bool notLoadedHere = chosenSetId_ && (!typesOwned || !valuesOwned);
-    const bool busy = saving_ || provider->isLoading();
+    const bool busy = provider->isLoading();
     setSubmitBlocked(busy || loadingValues || valuesFailed || notLoadedHere);
     form_->setSaving(busy);
 }
@@ -337,23 +325,41 @@ bool CustomerMeasurementScreen::ownsValues(const MeasurementProvider &provider) 
     return valuesAsked_ == provider.customerGeneration();
 }
 
-QCoro::Task<> CustomerMeasurementScreen::save() {
+// The last save's failure as the page shows it: each input the service's message for the position its
+// value had, else the failure's line (or the holder's).
+WriteOutcome CustomerMeasurementScreen::shownFailure() const {
+    WriteOutcome shown = failed_;
+    shown.fieldErrors.clear();
+    for (qsizetype position = 0; position < lastSentTypeIds_.size(); ++position)
+        if (const QString message = failed_.fieldErrors.value(measurementValueField(position));
+            !message.isEmpty())
+            shown.fieldErrors.insert(measurementInputField(lastSentTypeIds_.at(position)),
+                                     appText(this, message));
+    const MeasurementProvider *provider = measurements_;
+    const std::optional<QString> failure = !failed_.text.isEmpty() ? std::optional<QString>(failed_.text)
+                                           : provider              ? provider->errorMessage()
+                                                                   : std::nullopt;
+    shown.text = failure && failed_.fieldErrors.isEmpty()
+                     ? withoutExceptionPrefix(*failure, ExceptionPrefix::every)
+                     : QString();
+    return shown;
+}
+
+void CustomerMeasurementScreen::save() {
     MeasurementProvider *provider = measurements_;
-    if (!provider || saving_ || provider->isLoading() || provider->isLoadingTypes() ||
+    if (!provider || form_->isSubmitting() || provider->isLoading() || provider->isLoadingTypes() ||
         provider->isLoadingCustomerMeasurements() || provider->customerMeasurementsFailed())
-        co_return;
+        return;
     // The picker's rule; the inputs have none.
     if (!form_->validate())
-        co_return;
+        return;
     // Only values this page loaded (or the user typed over them) are ever sent.
-    if (!ownsTypes(*provider) || !ownsValues(*provider))
-        co_return;
-    if (!signedIn_)
-        co_return;
+    if (!ownsTypes(*provider) || !ownsValues(*provider) || !signedIn_)
+        return;
     const QList<qint64> inputs = inputTypeIds();
     if (inputs.isEmpty()) {
         showGlobalSnackBar(QStringLiteral("Fadlan marka hore dooro qaybta cabbirka."), true);
-        co_return;
+        return;
     }
     provider->clearErrors();
     QList<MeasurementValue> values;
@@ -367,19 +373,23 @@ QCoro::Task<> CustomerMeasurementScreen::save() {
     }
     lastSentTypeIds_ = sent;
     failed_ = WriteOutcome();
-    saving_ = true;
-    refresh();
+    form_->submit([this, values] { return sendValues(values); },
+                  {.close = false, .saved = [this] {
+                       showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo keydiyay cabbirada!"));
+                       // Closing after a save leaves the holder as the back action does.
+                       leave();
+                       if (Navigator *navigator = Navigator::of(this))
+                           navigator->pop();
+                   }});
+}
+
+QCoro::Task<WriteOutcome> CustomerMeasurementScreen::sendValues(QList<MeasurementValue> values) {
+    MeasurementProvider *provider = measurements_;
+    if (!provider)
+        co_return WriteOutcome::dropped();
     QCoro::Task<WriteOutcome> saving = provider->saveMeasurements(customerId_, std::move(values));
     const WriteOutcome saved = co_await scope_(std::move(saving));
-    saving_ = false;
-    if (!saved.isSaved()) {
+    if (!saved.isSaved())
         failed_ = saved;
-        refresh();
-        co_return;
-    }
-    showGlobalSnackBar(QStringLiteral("Si guul leh ayaa loo keydiyay cabbirada!"));
-    // Closing after a save leaves the holder as the back action does.
-    leave();
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->pop();
+    co_return saved.isSaved() || saved.kind == WriteOutcome::Kind::dropped ? saved : shownFailure();
 }

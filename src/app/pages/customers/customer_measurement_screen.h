@@ -26,6 +26,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class PageAppBar;
+struct MeasurementValue;
 
 // The page on which one customer's body measurements are recorded: the user picks a measurement
 // set, the page shows one input per type of that set, filled with the customer's stored values, and
@@ -79,7 +80,9 @@ private:
     QList<qint64> inputTypeIds() const;
     void chooseSet(qint64 setId);
     void retryValues();
-    QCoro::Task<> save();
+    void save();
+    QCoro::Task<WriteOutcome> sendValues(QList<MeasurementValue> values);
+    WriteOutcome shownFailure() const;
     // The holder's types / customer values are those of this page's latest load of them.
     bool ownsTypes(const MeasurementProvider &provider) const;
     bool ownsValues(const MeasurementProvider &provider) const;
@@ -90,7 +93,6 @@ private:
     std::optional<qint64> chosenSetId_;
     QHash<qint64, QString> keptTexts_; // the texts of inputs of another set
     QList<qint64> lastSentTypeIds_;
-    bool saving_ = false;                // this page's save runs
     WriteOutcome failed_;                // how this page's last save failed (dropped: it did not fail)
     std::optional<quint64> typesAsked_;  // the holder's types generation of this page's latest types load
     std::optional<quint64> valuesAsked_; // the same for the customer values

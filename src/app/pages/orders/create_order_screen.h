@@ -2,6 +2,7 @@
 
 #include "core/json_fwd.h"
 #include "data/orders/tax_rate.h"
+#include "data/write_outcome.h"
 #include "pages/orders/orders_keys.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
@@ -138,6 +139,7 @@ private:
     QString discountError() const;
     QString accountError() const;
 
+    QCoro::Task<WriteOutcome> sendOrder();
     void showErrorDialog(const QString &message);
     QCoro::Task<> showSuccessDialog(Json savedOrder);
     void openReceipt(const Json &savedOrder);

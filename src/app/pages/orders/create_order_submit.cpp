@@ -7,6 +7,7 @@
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/account/auth_provider.h"
+#include "data/holder_call.h"
 #include "data/orders/create_order_provider.h"
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_icons.h"
@@ -31,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 bool CreateOrderScreen::validateStep(int step) {
     const CreateOrderProvider *order = order_.get();
@@ -79,35 +81,40 @@ QCoro::Task<> CreateOrderScreen::submitOrder() {
         co_return;
     }
 
-    form_->setSaving(true);
+    form_->submit([this] { return sendOrder(); },
+                  {.close = false,
+                   .showFailure = [this](const QString &message) { showErrorDialog(message); },
+                   .thrownText =
+                       [this](std::exception_ptr failure) {
+                           return appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"),
+                                          {{QStringLiteral("v0"), errorTextOf(failure)}});
+                       }});
+}
+
+// The save as the form runs it. A new order's saved dialog shows before the save ends (the wizard stays
+// busy beneath it); an edited order's page closes, and the toast outlives it.
+QCoro::Task<WriteOutcome> CreateOrderScreen::sendOrder() {
     AuthProvider *auth = auth_.get();
-    if (!auth || !auth->isSignedIn()) {
-        showErrorDialog(QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal."));
-        form_->setSaving(false);
-        co_return;
-    }
-    const QPointer<CreateOrderProvider> holder(order);
-    const Attempted<std::optional<Json>> sent = co_await scope_.attempt(order->saveOrder());
-    const std::optional<Json> saved = sent ? *sent.value : std::nullopt;
-    if (!sent) {
-        showErrorDialog(appText(this, QStringLiteral("Cilad guud oo dhacday: {v0}"),
-                                {{QStringLiteral("v0"), errorTextOf(sent.failure)}}));
-    } else if (!saved) {
-        QString message = QStringLiteral("Cilad ayaa dhacday.");
-        if (holder && holder->errors() && holder->errors()->contains(QStringLiteral("general")))
-            message = holder->errors()->value(QStringLiteral("general"));
-        showErrorDialog(message);
-    } else if (!isEditMode()) {
-        QCoro::Task<> dialog = showSuccessDialog(*saved);
-        co_await scope_(std::move(dialog));
-    } else {
-        // The page closes first; the toast outlives it.
-        if (navigator && navigator->topPage() == this)
+    if (!auth || !auth->isSignedIn())
+        co_return WriteOutcome::failed(QStringLiteral("Cilad Ogolaansho: Fadlan dib u soo gal."));
+    CreateOrderProvider *order = order_.get();
+    if (!order)
+        co_return WriteOutcome::dropped();
+    QCoro::Task<Called<Json>> saving = order->saveOrder();
+    const Called<Json> sent = co_await scope_(std::move(saving));
+    if (sent.dropped())
+        co_return WriteOutcome::failed(QStringLiteral("Cilad ayaa dhacday."));
+    if (!sent.ok())
+        co_return sent.outcome;
+    if (isEditMode()) {
+        if (Navigator *navigator = Navigator::of(this); navigator && navigator->topPage() == this)
             navigator->pop();
         showGlobalSnackBar(QStringLiteral("Dalabka si guul leh ayaa loo beddelay."));
-        co_return;
+        co_return WriteOutcome::saved();
     }
-    form_->setSaving(false);
+    QCoro::Task<> dialog = showSuccessDialog(*sent.value);
+    co_await scope_(std::move(dialog));
+    co_return WriteOutcome::saved();
 }
 
 void CreateOrderScreen::showErrorDialog(const QString &message) {

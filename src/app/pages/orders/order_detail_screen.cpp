@@ -1,7 +1,5 @@
 #include "pages/orders/order_detail_screen.h"
 
-#include "core/action_keys.h"
-#include "core/error_text.h"
 #include "core/format.h"
 #include "core/localization.h"
 #include "core/registry.h"
@@ -9,6 +7,7 @@
 #include "data/finance/finance_provider.h"
 #include "data/orders/order_provider.h"
 #include "data/receipts/receipt_business_name.h"
+#include "data/write_outcome.h"
 #include "pages/orders/order_dates.h"
 #include "pages/orders/order_icons.h"
 #include "pages/orders/order_money_dialogs.h"
@@ -49,9 +48,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <stdexcept>
-
 const QDate OrderDetailScreen::lastPromisedDate(2101, 1, 1);
 const QString OrderDetailScreen::outcomeUnknownText =
     QStringLiteral("Jawaab lama helin: waxaa laga yaabaa inay dhacday. "
@@ -60,7 +56,7 @@ const QString OrderDetailScreen::outcomeUnknownText =
 namespace {
 
 // The failure of an action the page cannot send (no order holder in its frame).
-std::exception_ptr noOrderHolder() { return std::make_exception_ptr(std::runtime_error("no order holder")); }
+WriteOutcome noOrderHolder() { return WriteOutcome::failed(QStringLiteral("no order holder")); }
 
 const QColor orderDetailRed(0xD3, 0x2F, 0x2F);
 const QColor orderDetailGreen(0x2E, 0x7D, 0x32);
@@ -506,19 +502,18 @@ QCoro::Task<> OrderDetailScreen::runOperation(OrderOperation operation, QString 
     OrderProvider *provider = orders_;
     const qint64 orderId = currentOrder_.id;
     beginOperation();
-    std::exception_ptr failure = noOrderHolder();
+    WriteOutcome outcome = noOrderHolder();
     if (provider) {
-        const Attempted<void> done = co_await scope_.attempt(operation(*provider, orderId));
-        failure = done.failure;
+        QCoro::Task<WriteOutcome> running = operation(*provider, orderId);
+        outcome = co_await scope_(std::move(running));
     }
-    if (!failure) {
+    if (outcome.isSaved()) {
         co_await refreshOrder();
         showGlobalSnackBar(appText(this, doneText), false);
-    } else if (ActionKeys::isOutcomeUnknown(failure)) {
+    } else if (outcome.kind == WriteOutcome::Kind::unknown) {
         co_await showOutcomeUnknown();
-    } else if (!(takeFailure && takeFailure(failure))) {
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                               failureText(failure, ExceptionPrefix::kept),
+    } else if (outcome.kind != WriteOutcome::Kind::dropped && !(takeFailure && takeFailure(outcome))) {
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") + outcome.text,
                            true);
     }
     endOperation();
@@ -568,22 +563,21 @@ QCoro::Task<> OrderDetailScreen::confirmCancelOrder() {
     const qint64 orderId = currentOrder_.id;
     const QString done =
         appText(this, QStringLiteral("Dalabka si guul leh ayaa loo canceleeyay (Reversed)."));
-    std::exception_ptr failure = noOrderHolder();
+    WriteOutcome outcome = noOrderHolder();
     if (provider) {
-        const Attempted<bool> cancelled = co_await scope_.attempt(provider->cancelOrder(orderId));
-        failure = cancelled.failure;
+        QCoro::Task<WriteOutcome> cancelling = provider->cancelOrder(orderId);
+        outcome = co_await scope_(std::move(cancelling));
     }
-    if (!failure) {
+    if (outcome.isSaved()) {
         closePage();
         // Its text was made before: the page is on its way out.
         showGlobalSnackBar(done);
         co_return;
     }
-    if (ActionKeys::isOutcomeUnknown(failure))
+    if (outcome.kind == WriteOutcome::Kind::unknown)
         co_await showOutcomeUnknown();
-    else
-        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") +
-                               failureText(failure, ExceptionPrefix::everyWord),
+    else if (outcome.kind != WriteOutcome::Kind::dropped)
+        showGlobalSnackBar(appText(this, QStringLiteral("Cilad")) + QStringLiteral(": ") + outcome.text,
                            true);
     endOperation();
 }
@@ -645,8 +639,9 @@ void OrderDetailScreen::showAddPaymentDialog() {
 QCoro::Task<AccountPaymentEnd> OrderDetailScreen::payFromDialog(AccountPayment payment) {
     auto refusal = std::make_shared<std::optional<QString>>();
     QCoro::Task<> running =
-        addPayment(payment.amountText, payment.accountId, [refusal](std::exception_ptr failure) {
-            *refusal = refusalTextOf(std::move(failure));
+        addPayment(payment.amountText, payment.accountId, [refusal](const WriteOutcome &outcome) {
+            if (outcome.kind == WriteOutcome::Kind::refused)
+                *refusal = outcome.text;
             return refusal->has_value();
         });
     co_await std::move(running);

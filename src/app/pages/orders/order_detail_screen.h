@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
+#include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/page_scope.h"
@@ -13,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -73,8 +73,8 @@ public:
     // One money operation of the order at a time: `operation` with the order's
     // id, then the order read again and `doneText` (a source text) or the failure shown. A failure
     // that `takeFailure` answers true for is the caller's to show (a dialog shows a refusal itself).
-    using OrderOperation = std::function<QCoro::Task<>(OrderProvider &, qint64 orderId)>;
-    using FailureTaker = std::function<bool(std::exception_ptr)>;
+    using OrderOperation = std::function<QCoro::Task<WriteOutcome>(OrderProvider &, qint64 orderId)>;
+    using FailureTaker = std::function<bool(const WriteOutcome &)>;
     QCoro::Task<> runOperation(OrderOperation operation, QString doneText, FailureTaker takeFailure = {});
     QCoro::Task<> showOutcomeUnknown();
     QCoro::Task<> updateStatus(QString status);

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
 #include "data/production/production_provider.h"
+#include "data/write_outcome.h"
 #include "pages/production/production_icons.h"
 #include "pages/production/staff_picker.h"
 #include "ui/feedback/app_toast.h"
@@ -459,13 +460,14 @@ QCoro::Task<> ProductionItemCard::performAction(bool assign, QString taskType, q
     if (!provider)
         co_return;
     beginWork();
-    QCoro::Task<bool> writing = assign ? provider->assignTask(item_.id, taskType, staffId, assignedQty)
-                                       : provider->completeTask(item_.id, taskType);
-    const bool done = co_await scope_(std::move(writing));
-    if (!done) {
-        const std::optional<QString> message = provider ? provider->errorMessage() : std::nullopt;
+    QCoro::Task<WriteOutcome> writing = assign
+                                            ? provider->assignTask(item_.id, taskType, staffId, assignedQty)
+                                            : provider->completeTask(item_.id, taskType);
+    const WriteOutcome outcome = co_await scope_(std::move(writing));
+    if (!outcome.isSaved()) {
         endWork();
-        showGlobalSnackBar(message.value_or(QStringLiteral("❌ Cilad ayaa dhacday")), true);
+        showGlobalSnackBar(outcome.text.isEmpty() ? QStringLiteral("❌ Cilad ayaa dhacday") : outcome.text,
+                           true);
         co_return;
     }
     bool taken = false;
@@ -497,9 +499,9 @@ QCoro::Task<> ProductionItemCard::confirmRevert(QString taskType) {
     if (!provider)
         co_return;
     beginWork();
-    QCoro::Task<bool> reverting = provider->revertTask(item_.id, taskType);
-    const bool reverted = co_await scope_(std::move(reverting));
-    if (!reverted) {
+    QCoro::Task<WriteOutcome> reverting = provider->revertTask(item_.id, taskType);
+    const WriteOutcome reverted = co_await scope_(std::move(reverting));
+    if (!reverted.isSaved()) {
         endWork();
         showGlobalSnackBar(QStringLiteral("❌ Lama sameyn karin Undo."), true);
         co_return;
