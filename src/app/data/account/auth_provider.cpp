@@ -9,7 +9,6 @@
 
 #include <QCoroSignal>
 
-#include <stdexcept>
 #include <utility>
 
 const QString SecureStoreFailure::text = QStringLiteral("Kaydinta qalabka way fashilantay. Dib u tijaabi.");
@@ -18,9 +17,6 @@ namespace {
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
 
-} // namespace
-
-namespace {
 QCoro::Task<> waitFor(std::shared_ptr<PendingFlight> flight) {
     if (!flight->done)
         co_await qCoro(flight.get(), &PendingFlight::finished);
