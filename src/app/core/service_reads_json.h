@@ -7,7 +7,10 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // Reading service replies into records (`T::fromJson`, which decides how strict it is) and the GET
 // calls that return them. The calls take every argument by value and build the client's options as
@@ -73,3 +76,24 @@ QCoro::Task<Page<T>> getPage(QString path, QString token, int pageNumber, FormFi
 }
 
 } // namespace service
+
+// One record read with `Row::fromJson`; none when the map cannot be read.
+template <typename Row>
+std::optional<Row> readRecord(const Json &map) {
+    try {
+        return Row::fromJson(map);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// The records of a list reply in its order; a map that cannot be read is left out (a row that cannot
+// be named cannot be edited or deleted), the others are still read.
+template <typename Row>
+QList<Row> readEachRecord(const Json &reply) {
+    QList<Row> rows;
+    for (const Json &entry : reply)
+        if (std::optional<Row> row = readRecord<Row>(entry))
+            rows.append(std::move(*row));
+    return rows;
+}

@@ -6,6 +6,7 @@
 #include "core/request_outcome.h"
 
 #include <optional>
+#include <utility>
 
 namespace holder_call {
 
@@ -54,12 +55,17 @@ WriteOutcome outcomeOf(std::exception_ptr failure, const Rules &rules) {
 }
 
 std::optional<int> statusOf(std::exception_ptr failure) {
+    const std::optional<AuthException> refusal = refusalOf(std::move(failure));
+    return refusal ? refusal->statusCode : std::nullopt;
+}
+
+std::optional<AuthException> refusalOf(std::exception_ptr failure) {
     if (!failure)
         return std::nullopt;
     try {
         std::rethrow_exception(failure);
     } catch (const AuthException &error) {
-        return error.statusCode;
+        return error;
     } catch (...) {
     }
     return std::nullopt;

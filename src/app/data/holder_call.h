@@ -58,6 +58,8 @@ struct Rules {
     quint64 *generation = nullptr;
     // Non-empty: a call without a session ends `failed` with this text (not `dropped`).
     QString noSessionText{};
+    // The request needs no session (a sign-in, a wait of the holder's own): it runs without a token.
+    bool withoutSession = false;
 };
 
 // Sorts a caught failure into an outcome by the rules above.
@@ -68,6 +70,10 @@ std::optional<int> statusOf(std::exception_ptr failure);
 // The service's answer to a failed request (its message, status and field errors), for a holder that
 // keeps more of a refusal than the outcome carries; none for a failure of another kind.
 std::optional<AuthException> answerOf(std::exception_ptr failure);
+
+// The service's answer to a failed request (its status, message and errors map as sent); none for a
+// failure of another kind.
+std::optional<AuthException> refusalOf(std::exception_ptr failure);
 
 } // namespace holder_call
 
@@ -106,7 +112,7 @@ auto run(QObject *owner, std::optional<QString> token, std::function<bool()> sti
     -> QCoro::Task<Called<typename std::invoke_result_t<Work, RequestSession>::value_type>> {
     using T = typename std::invoke_result_t<Work, RequestSession>::value_type;
     Called<T> result;
-    if (!token || token->isEmpty()) {
+    if (!rules.withoutSession && (!token || token->isEmpty())) {
         if (!rules.noSessionText.isEmpty())
             result.outcome = WriteOutcome::failed(rules.noSessionText);
         co_return result;
@@ -115,7 +121,7 @@ auto run(QObject *owner, std::optional<QString> token, std::function<bool()> sti
     const quint64 generation = rules.generation ? ++*rules.generation : 0;
     quint64 *const counter = rules.generation;
     // The session and the task are named locals: GCC 12 mishandles temporaries inside a co_await.
-    RequestSession session(*token, rules.cancellation);
+    RequestSession session(token.value_or(QString()), rules.cancellation);
     try {
         auto sent = work(std::move(session));
         if constexpr (std::is_void_v<T>) {

@@ -385,8 +385,9 @@ private slots:
         const auto text = [](const testing::Outcome<bool> &o) {
             return QString::fromUtf8(o.errorAs<std::runtime_error>()->what());
         };
-        QCOMPARE(text(run(auth.updateProfile(Json::object()))),
-                 QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
+        const WriteOutcome profile = *run(auth.updateProfile(Json::object())).value;
+        QCOMPARE(profile.kind, WriteOutcome::Kind::failed);
+        QCOMPARE(profile.text, QString("Fadlan soo gal si aad profile-kaaga u beddesho."));
         QCOMPARE(text(run(auth.uploadSignboard("x"))), QString("Fadlan soo gal."));
         QVERIFY(!auth.isLoading());
         QCOMPARE(service().requests().size(), 0);
@@ -488,7 +489,8 @@ private slots:
         service().on(
             "PUT", "/profile",
             Response::json(200, Json{{"user", {{"full_name", nullptr}}}, {"business", {{"name", "Cusub"}}}}));
-        QVERIFY(run(auth->updateProfile(Json{{"business_name", "Cusub"}, {"owner_name", "Cali"}})).value);
+        QVERIFY(run(auth->updateProfile(Json{{"business_name", "Cusub"}, {"owner_name", "Cali"}}))
+                    .value->isSaved());
         QCOMPARE(service().last().body, QByteArray(R"({"business_name":"Cusub","owner_name":"Cali"})"));
         QCOMPARE(textAt(auth->user(), "full_name"), QString("Cali Xasan")); // null name ignored
         QCOMPARE(jsonBytes(entryAt(auth->user(), "business")), QByteArray(R"({"name":"Cusub"})"));
@@ -501,6 +503,43 @@ private slots:
         service().on("POST", "/cancel-account-deletion", Response::json(200, Json::object()));
         QCOMPARE(*run(auth->cancelAccountDeletion()).value, QString("Codsi tirtiris waa laga noqday."));
         QVERIFY(entryAt(auth->user(), "deletion_requested_at").is_null()); // present, null
+    }
+
+    // The profile write returns how it ended: a refusal with its field messages, a reply that never
+    // came as unknown (sent once, never again on its own); the held record changes only when saved.
+    void profileWriteReturnsItsOutcome_data() {
+        QTest::addColumn<int>("answer"); // 0: the status below, 1: a dropped connection
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("ownerError");
+        QTest::newRow("saved") << 0 << 200 << QByteArray(R"({"user":{"full_name":"Cali Warsame"}})")
+                               << int(WriteOutcome::Kind::saved) << "";
+        QTest::newRow("refused") << 0 << 422
+                                 << QByteArray(R"({"message":"Invalid","errors":{"owner_name":["Gaaban"]}})")
+                                 << int(WriteOutcome::Kind::refused) << "Gaaban";
+        QTest::newRow("server error")
+            << 0 << 500 << QByteArray("{}") << int(WriteOutcome::Kind::unknown) << "";
+        QTest::newRow("dropped") << 1 << 0 << QByteArray() << int(WriteOutcome::Kind::unknown) << "";
+    }
+    void profileWriteReturnsItsOutcome() {
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QString, ownerError);
+        auto auth = signedInOwner();
+        service().on("PUT", "/profile",
+                     answer == 1 ? Response::dropped() : Response::text(status, body, "application/json"));
+        const WriteOutcome outcome = *run(auth->updateProfile(Json{{"owner_name", "Cali Warsame"}})).value;
+        QCOMPARE(int(outcome.kind), kind);
+        QCOMPARE(outcome.fieldErrors.value("owner_name"), ownerError);
+        QCOMPARE(outcome.isSaved(), outcome.text.isEmpty());
+        QCOMPARE(service().count("/profile"), 1);
+        QVERIFY(!service().last().header("Idempotency-Key").isEmpty());
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(textAt(auth->user(), "full_name"),
+                 QString(outcome.isSaved() ? "Cali Warsame" : "Cali Xasan"));
     }
 
     void theCurrentBranch() {

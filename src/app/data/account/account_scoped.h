@@ -28,10 +28,7 @@ public:
     // The session's access token; none without a session or a non-empty token (a request then is not
     // made at all).
     std::optional<QString> sessionToken() const;
-    // The same token as a plain text, empty without one; the usual opening of a request is
-    //     QString token = requestToken();
-    //     if (token.isEmpty())
-    //         co_return;
+    // The same token as a plain text, empty without one. A request runs through `call` below instead.
     QString requestToken() const;
     // The signed-in user; the empty user without one.
     SessionUser sessionUser() const;

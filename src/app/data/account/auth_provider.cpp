@@ -9,7 +9,7 @@
 
 #include <QCoroSignal>
 
-#include <stdexcept>
+#include <utility>
 
 const QString SecureStoreFailure::text = QStringLiteral("Kaydinta qalabka way fashilantay. Dib u tijaabi.");
 
@@ -17,9 +17,6 @@ namespace {
 
 QString idText(const Json &record) { return json::optText(json::field(record, "id")).value_or(QString()); }
 
-} // namespace
-
-namespace {
 QCoro::Task<> waitFor(std::shared_ptr<PendingFlight> flight) {
     if (!flight->done)
         co_await qCoro(flight.get(), &PendingFlight::finished);
@@ -175,50 +172,53 @@ QCoro::Task<> AuthProvider::refreshAccessStatus(bool fullProfile) {
     co_await waitFor(flight);
 }
 
+QCoro::Task<bool> AuthProvider::outlives(QCoro::Task<> task) {
+    // Named locals: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto waiting = call([&task](RequestSession) { return std::move(task); }, {.withoutSession = true});
+    const Called<void> waited = co_await std::move(waiting);
+    co_return !waited.dropped();
+}
+
+std::function<bool()> AuthProvider::sameSession() const {
+    return [this, token = token_, generation = sessionGeneration_] {
+        return !disposed_ && token_ == token && sessionGeneration_ == generation;
+    };
+}
+
 QCoro::Task<> AuthProvider::runRefresh(std::shared_ptr<PendingFlight> flight, bool fullProfile) {
-    QPointer<AuthProvider> self(this);
-    try {
-        co_await refreshAccess(fullProfile);
-    } catch (...) {
-        // A re-check ends in state changes, never in an error for its callers.
-    }
-    if (self && self->pendingRefresh_ == flight) {
-        self->pendingRefresh_.reset();
-        if (!self->disposed_)
-            self->setRefreshing(false);
+    // A re-check ends in state changes, never in an error for its callers.
+    QCoro::Task<bool> refreshing = outlives(refreshAccess(fullProfile));
+    if (co_await std::move(refreshing) && pendingRefresh_ == flight) {
+        pendingRefresh_.reset();
+        if (!disposed_)
+            setRefreshing(false);
     }
     flight->complete();
 }
 
 QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
-    QPointer<AuthProvider> self(this);
-    const std::optional<QString> startToken = token_;
-    const qint64 generation = sessionGeneration_;
-    const auto isCurrent = [&self, &startToken, generation] {
-        return self && !self->disposed_ && self->token_ == startToken &&
-               self->sessionGeneration_ == generation;
-    };
+    const std::function<bool()> isCurrent = sameSession();
     if (!disposed_)
         setRefreshing(true);
     const AuthStatus statusBefore = status_;
     const bool failedBefore = lastCheckFailed_;
     const QByteArray userBefore = json::dump(user_);
 
-    std::exception_ptr failure;
-    try {
-        const bool readFull = fullProfile || user_.is_null();
-        // (Not a conditional expression: GCC 12 miscompiles co_await in both arms of one.)
-        Json reply;
-        if (readFull)
-            reply = co_await authService_.getProfile(startToken.value_or(QString()));
-        else
-            reply = co_await authService_.getAccountStatus(startToken.value_or(QString()));
-        if (!isCurrent() || sessionRevoked_)
-            co_return;
-        if (!user_.is_null() && !json::field(user_, "id").is_null() &&
-            (json::field(reply, "id").is_null() || idText(reply) != idText(user_)))
-            throw std::runtime_error("Account snapshot does not match current session");
-
+    const bool readFull = fullProfile || user_.is_null();
+    auto reading = holder_call::run(this, token_, isCurrent,
+                                    [this, readFull](RequestSession session) {
+                                        return readFull ? authService_.getProfile(std::move(session))
+                                                        : authService_.getAccountStatus(std::move(session));
+                                    },
+                                    {});
+    const Called<Json> read = co_await std::move(reading);
+    if (read.dropped() || (read.ok() && sessionRevoked_))
+        co_return;
+    const Json reply = read.value.value_or(Json());
+    // A snapshot of another account counts as a failed check.
+    const bool otherAccount = read.ok() && !user_.is_null() && !json::field(user_, "id").is_null() &&
+                              (json::field(reply, "id").is_null() || idText(reply) != idText(user_));
+    if (read.ok() && !otherAccount) {
         if (readFull || user_.is_null()) {
             user_ = json::object(reply);
         } else {
@@ -243,37 +243,27 @@ QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
 
         if (status_ == AuthStatus::Authenticated && role() == Role::Owner && branches_.isEmpty() &&
             (fullProfile || statusBefore != AuthStatus::Authenticated) && !requiresAccessScreen()) {
-            co_await fetchBranches();
-            if (isCurrent())
+            QCoro::Task<bool> fetching = outlives(fetchBranches());
+            if (co_await std::move(fetching) && isCurrent())
                 notifyListeners();
             co_return;
         }
         if (role() != Role::Owner)
             selectedBranchId_ = SessionUser::fromJson(user_).branchId;
         co_return;
-    } catch (...) {
-        failure = std::current_exception();
     }
 
-    if (!isCurrent())
+    const std::optional<AuthException> refusal = holder_call::refusalOf(read.failure);
+    if (refusal && refusal->statusCode == 403 && refusal->errorCode == QStringLiteral("ACCOUNT_SUSPENDED")) {
+        if (refusal->sessionRevoked)
+            sessionRevoked_ = true;
+        status_ = AuthStatus::Suspended;
+        lastCheckFailed_ = false;
+        startGlobalPolling();
+        notifyListeners();
         co_return;
-    bool signOut = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &e) {
-        if (e.statusCode == 403 && e.errorCode == QStringLiteral("ACCOUNT_SUSPENDED")) {
-            if (e.sessionRevoked)
-                sessionRevoked_ = true;
-            status_ = AuthStatus::Suspended;
-            lastCheckFailed_ = false;
-            startGlobalPolling();
-            notifyListeners();
-            co_return;
-        }
-        signOut = e.statusCode == 401;
-    } catch (...) {
     }
-    if (signOut) {
+    if (refusal && refusal->statusCode == 401) {
         co_await forceLogout();
         co_return;
     }
@@ -287,26 +277,19 @@ QCoro::Task<> AuthProvider::refreshAccess(bool fullProfile) {
 }
 
 QCoro::Task<> AuthProvider::fetchBranches() {
-    if (!token_)
+    auto reading = holder_call::run(
+        this, token_, sameSession(),
+        [this](RequestSession session) { return branchService_.getBranches(std::move(session)); }, {});
+    Called<QList<Branch>> read = co_await std::move(reading);
+    if (read.dropped())
         co_return;
-    QPointer<AuthProvider> self(this);
-    const QString startToken = *token_;
-    const qint64 generation = sessionGeneration_;
-    const auto isCurrent = [&] {
-        return self && !self->disposed_ && self->token_ == startToken &&
-               self->sessionGeneration_ == generation;
-    };
-    try {
-        QList<Branch> loaded = co_await branchService_.getBranches(startToken);
-        if (!isCurrent())
-            co_return;
-        branches_ = std::move(loaded);
-        if (!branches_.isEmpty() && !selectedBranchId_)
-            selectedBranchId_ = branches_.first().id;
-    } catch (...) {
-        if (isCurrent())
-            branches_.clear();
+    if (!read.ok()) {
+        branches_.clear();
+        co_return;
     }
+    branches_ = std::move(*read.value);
+    if (!branches_.isEmpty() && !selectedBranchId_)
+        selectedBranchId_ = branches_.first().id;
 }
 
 QCoro::Task<> AuthProvider::checkAuthStatus() {
@@ -320,46 +303,50 @@ QCoro::Task<> AuthProvider::checkAuthStatus() {
 }
 
 QCoro::Task<> AuthProvider::runRestore(std::shared_ptr<PendingFlight> flight) {
-    QPointer<AuthProvider> self(this);
-    co_await restoreSession();
-    if (self && self->pendingRestore_ == flight)
-        self->pendingRestore_.reset();
+    QCoro::Task<bool> restoring = outlives(restoreSession());
+    if (co_await std::move(restoring) && pendingRestore_ == flight)
+        pendingRestore_.reset();
     flight->complete();
 }
 
 QCoro::Task<> AuthProvider::restoreSession() {
-    QPointer<AuthProvider> self(this);
     startLoading();
     const qint64 generation = sessionGeneration_;
-    try {
-        std::optional<QString> stored = token_;
-        if (!stored) {
-            const auto store = secureStore();
-            if (!store)
-                throw std::runtime_error("No secure store");
-            stored = co_await store->read(securekeys::authToken);
+    const auto current = [this, generation] { return !disposed_ && sessionGeneration_ == generation; };
+    std::optional<QString> stored = token_;
+    bool failed = false;
+    if (!stored) {
+        Called<std::optional<QString>> read;
+        read.outcome = WriteOutcome::failed(QStringLiteral("No secure store"));
+        if (const auto store = secureStore()) {
+            auto reading = call([store](RequestSession) { return store->read(securekeys::authToken); },
+                                {.withoutSession = true});
+            read = co_await std::move(reading);
         }
-        if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
-            if (stored && !stored->isEmpty()) {
-                token_ = stored;
-                if (user_.is_null())
-                    status_ = AuthStatus::ConnectionRequired;
-                notifyListeners();
-                co_await refreshAccessStatus(true);
-            } else {
-                status_ = AuthStatus::Unauthenticated;
-                stopGlobalPolling();
-            }
-        }
-    } catch (...) {
-        if (self && !self->disposed_ && self->sessionGeneration_ == generation) {
-            lastCheckFailed_ = true;
-            if (token_ && user_.is_null())
-                status_ = AuthStatus::ConnectionRequired;
-        }
+        if (read.dropped())
+            co_return;
+        failed = !read.ok();
+        stored = read.value.value_or(std::nullopt);
     }
-    if (self)
-        stopLoading();
+    if (current() && !failed) {
+        if (stored && !stored->isEmpty()) {
+            token_ = stored;
+            if (user_.is_null())
+                status_ = AuthStatus::ConnectionRequired;
+            notifyListeners();
+            QCoro::Task<bool> refreshing = outlives(refreshAccessStatus(true));
+            if (!co_await std::move(refreshing))
+                co_return;
+        } else {
+            status_ = AuthStatus::Unauthenticated;
+            stopGlobalPolling();
+        }
+    } else if (current()) {
+        lastCheckFailed_ = true;
+        if (token_ && user_.is_null())
+            status_ = AuthStatus::ConnectionRequired;
+    }
+    stopLoading();
 }
 
 QCoro::Task<> AuthProvider::forceLogout() {
@@ -381,11 +368,10 @@ QCoro::Task<> AuthProvider::forceLogout() {
 }
 
 QCoro::Task<> AuthProvider::logout() {
-    QPointer<AuthProvider> self(this);
     const std::optional<QString> noted = token_;
-    co_await forceLogout();
-    if (noted && self)
-        co_await self->authService_.logout(*noted);
+    QCoro::Task<bool> signingOut = outlives(forceLogout());
+    if (co_await std::move(signingOut) && noted)
+        co_await authService_.logout(*noted);
 }
 
 void AuthProvider::updateUser(Json user) {

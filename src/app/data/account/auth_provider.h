@@ -8,6 +8,7 @@
 #include "data/account/branch_service.h"
 #include "data/account/profile_completion.h"
 #include "data/account/user.h"
+#include "data/holder_call.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -124,7 +125,8 @@ public:
                                               QString signboardPath);
     QCoro::Task<> uploadSignboard(QString signboardPath);
     QCoro::Task<QString> requestManualVerification();
-    QCoro::Task<> updateProfile(Json fields);
+    // Saved: the held record takes the reply's business map and name. Never throws.
+    QCoro::Task<WriteOutcome> updateProfile(Json fields);
     QCoro::Task<QString> requestAccountDeletion();
     QCoro::Task<QString> cancelAccountDeletion();
     void selectBranch(qint64 branchId);
@@ -167,16 +169,35 @@ protected:
 private:
     friend struct SessionHook;
     enum class FailureType { Login, Register };
-    QCoro::Task<> handleAuthSuccess(Json reply);
-    // Fills the error map (and takes a lockout when no attempts are left); false when the lockout
-    // could not be kept in the secure store.
-    QCoro::Task<bool> handleAuthFailure(AuthException failure, FailureType type);
+    // Runs one request (or a wait of the holder's own) through the holder call: the owner guard and the
+    // one catch. A request of the signed-in account takes the session's token; one that needs none
+    // (sign-in, sign-up, the secure store) says so in its rules.
+    template <typename Work>
+    auto call(Work work, holder_call::Rules rules = {}) {
+        std::optional<QString> token = rules.withoutSession ? std::optional<QString>(QString()) : token_;
+        return holder_call::run(this, std::move(token), {}, std::move(work), std::move(rules));
+    }
+    // Awaits a task of the holder's own: false when the holder went meanwhile.
+    QCoro::Task<bool> outlives(QCoro::Task<> task);
+    // True while the session it was made in (token and sign-in) still stands and the holder is in use.
+    std::function<bool()> sameSession() const;
+    // Installs the session of a sign-in's reply: saved, or failed with why nothing was installed (no
+    // token in the reply, a token the secure store did not keep); dropped when the holder went.
+    QCoro::Task<Called<void>> handleAuthSuccess(Json reply);
+    // Fills the error map (and takes a lockout when no attempts are left): whether the lockout was kept
+    // in the secure store; none when the holder went meanwhile.
+    QCoro::Task<std::optional<bool>> handleAuthFailure(AuthException failure, FailureType type);
     QCoro::Task<> initLockoutState();
     enum class FailureHandling { SignInLockout, SignUpLockout, JoinedFieldErrors };
-    QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>()> call, FailureHandling handling);
+    // `noSessionText` empty: the request needs no session; else the failure's text without one.
+    QCoro::Task<Called<Json>> accountSend(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                          FailureHandling handling, QString noSessionText = {});
+    QCoro::Task<Json> accountCall(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                  FailureHandling handling, QString noSessionText = {});
+    QCoro::Task<QString> messageCall(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                     FailureHandling handling, QString fallback);
     void takeUserFromProfileReply(const Json &reply);
-    QString requireToken(const char *missingTokenText) const;
-    void failWithoutAuthException(std::exception_ptr failure);
+    void failWithoutAuthException(const QString &text);
     QCoro::Task<QString> deletionRequest(bool request);
     QCoro::Task<> runRefresh(std::shared_ptr<PendingFlight> flight, bool fullProfile);
     QCoro::Task<> refreshAccess(bool fullProfile);

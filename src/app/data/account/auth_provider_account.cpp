@@ -11,9 +11,9 @@
 #include <platform/secure_store.h>
 
 #include <QDebug>
-#include <QPointer>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString loginLockoutKey = QStringLiteral("login_lockout_until");
@@ -71,40 +71,45 @@ QCoro::Task<bool> writeSecret(QString key, QString value) {
     co_return written;
 }
 
-struct AuthFailure {
-    std::optional<AuthException> auth;
-    std::exception_ptr other;
-};
-
-AuthFailure classify(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &e) {
-        return {e, nullptr};
-    } catch (...) {
-        return {std::nullopt, failure};
-    }
+// How an account operation's failure that is not the service's own is told: a broken reply as such,
+// another failure by its own text.
+holder_call::Rules accountRules() {
+    return {.prefix = ExceptionPrefix::kept,
+            .unexpectedText = QStringLiteral("Qalad lama filaan ah. Fadlan dib u isku day."),
+            .failureText =
+                [](const std::exception &error) {
+                    return dynamic_cast<const ReplyShapeError *>(&error) ? ApiClient::unusualAnswerText
+                                                                         : QString::fromUtf8(error.what());
+                },
+            .withoutSession = true};
 }
+
+// The secure store as a call of the holder: it needs no session.
+holder_call::Rules storeRules() { return {.withoutSession = true}; }
 } // namespace
 
 // ---- lockouts ---------------------------------------------------------------------------------
 
 QCoro::Task<> AuthProvider::initLockoutState() {
-    QPointer<AuthProvider> self(this);
     const auto store = secureStore();
     if (!store)
         co_return;
     // A lock taken or lifted while the keyring answers is newer than what it answers.
     const int loginMark = loginLockoutChanges_;
     const int registerMark = registerLockoutChanges_;
-    const std::optional<QString> login = co_await store->read(loginLockoutKey);
-    const std::optional<QString> signUp = co_await store->read(registerLockoutKey);
-    if (!self || self->disposed_)
+    auto readingLogin = call([store](RequestSession) { return store->read(loginLockoutKey); }, storeRules());
+    const Called<std::optional<QString>> login = co_await std::move(readingLogin);
+    if (!login.ok())
+        co_return;
+    auto readingSignUp =
+        call([store](RequestSession) { return store->read(registerLockoutKey); }, storeRules());
+    const Called<std::optional<QString>> signUp = co_await std::move(readingSignUp);
+    if (!signUp.ok() || disposed_)
         co_return;
     if (loginLockoutChanges_ == loginMark)
-        loginLockoutUntil_ = parsedTime(login);
+        loginLockoutUntil_ = parsedTime(*login.value);
     if (registerLockoutChanges_ == registerMark)
-        registerLockoutUntil_ = parsedTime(signUp);
+        registerLockoutUntil_ = parsedTime(*signUp.value);
     notifyListeners();
 }
 
@@ -117,21 +122,22 @@ bool AuthProvider::isRegisterLocked() const {
 }
 
 QCoro::Task<> AuthProvider::clearLoginLockout() {
-    QPointer<AuthProvider> self(this);
     loginLockoutUntil_.reset();
     ++loginLockoutChanges_;
     attemptsLeft_.reset();
     if (const auto store = secureStore()) {
-        const bool removed = co_await store->remove(loginLockoutKey);
-        if (!removed)
+        auto removing =
+            call([store](RequestSession) { return store->remove(loginLockoutKey); }, storeRules());
+        const Called<bool> removed = co_await std::move(removing);
+        if (removed.dropped())
+            co_return;
+        if (!removed.ok() || !*removed.value)
             qWarning("the secure store did not remove login_lockout_until");
     }
-    if (self)
-        notifyListeners();
+    notifyListeners();
 }
 
-QCoro::Task<bool> AuthProvider::handleAuthFailure(AuthException failure, FailureType type) {
-    QPointer<AuthProvider> self(this);
+QCoro::Task<std::optional<bool>> AuthProvider::handleAuthFailure(AuthException failure, FailureType type) {
     if (!failure.errors || !failure.errors->is_object() || failure.errors->empty()) {
         errors_ = Json{{"general", failure.message.toStdString()}};
         co_return true;
@@ -153,9 +159,13 @@ QCoro::Task<bool> AuthProvider::handleAuthFailure(AuthException failure, Failure
             (signUp ? registerLockoutUntil_ : loginLockoutUntil_) = until;
             ++(signUp ? registerLockoutChanges_ : loginLockoutChanges_);
             lockTaken = true;
-            lockKept = co_await writeSecret(signUp ? registerLockoutKey : loginLockoutKey, storedTime(until));
-            if (!self)
-                co_return lockKept;
+            const QString key = signUp ? registerLockoutKey : loginLockoutKey;
+            auto writing = call([key, until](RequestSession) { return writeSecret(key, storedTime(until)); },
+                                storeRules());
+            const Called<bool> written = co_await std::move(writing);
+            if (written.dropped())
+                co_return std::nullopt;
+            lockKept = written.ok() && *written.value;
         }
     }
     // A lock the store did not keep holds until the program ends; the map says so first.
@@ -174,82 +184,104 @@ QCoro::Task<bool> AuthProvider::handleAuthFailure(AuthException failure, Failure
 
 // A failure that is not the service's own (a broken reply, a missing secure store): it still ends the
 // operation's loading state and shows in the "general" entry.
-void AuthProvider::failWithoutAuthException(std::exception_ptr failure) {
-    QString text = QStringLiteral("Qalad lama filaan ah. Fadlan dib u isku day.");
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ReplyShapeError &) {
-        text = ApiClient::unusualAnswerText;
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+void AuthProvider::failWithoutAuthException(const QString &text) {
     errors_ = Json{{"general", text.toStdString()}};
     stopLoading();
 }
 
 // The common frame of an account operation: loading state on, the call, and on failure the error map
-// (and a lockout when no attempts are left), loading state off and the error raised again. On success
-// the loading state stays on for the operation's own step.
-QCoro::Task<Json> AuthProvider::accountCall(std::function<QCoro::Task<Json>()> call,
-                                            FailureHandling handling) {
-    QPointer<AuthProvider> self(this);
-    startLoading();
-    std::exception_ptr failure;
-    Json reply;
-    try {
-        reply = co_await call();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self)
-        co_return reply;
-    const AuthFailure kind = classify(failure);
-    if (!kind.auth) {
-        failWithoutAuthException(failure);
-        std::rethrow_exception(failure);
+// (and a lockout when no attempts are left) and loading state off. On success the loading state stays
+// on for the operation's own step.
+QCoro::Task<Called<Json>> AuthProvider::accountSend(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                                    FailureHandling handling, QString noSessionText) {
+    holder_call::Rules rules = accountRules();
+    rules.withoutSession = noSessionText.isEmpty();
+    rules.noSessionText = noSessionText;
+    // Named locals, here and below: GCC 12 destroys the temporaries of a co_await expression twice.
+    auto sending = call(
+        [this, send](RequestSession session) {
+            startLoading();
+            return send(std::move(session));
+        },
+        std::move(rules));
+    Called<Json> sent = co_await std::move(sending);
+    if (!sent.failure || sent.dropped())
+        co_return sent;
+    const std::optional<AuthException> refusal = holder_call::refusalOf(sent.failure);
+    if (!refusal) {
+        failWithoutAuthException(sent.outcome.text);
+        co_return sent;
     }
     switch (handling) {
     case FailureHandling::SignUpLockout: {
-        const bool kept = co_await handleAuthFailure(*kind.auth, FailureType::Register);
-        if (!self)
-            std::rethrow_exception(failure);
+        QCoro::Task<std::optional<bool>> failing = handleAuthFailure(*refusal, FailureType::Register);
+        const std::optional<bool> kept = co_await std::move(failing);
         if (!kept) {
-            stopLoading();
-            throw SecureStoreFailure();
+            sent.outcome = WriteOutcome::dropped();
+            co_return sent;
+        }
+        if (!*kept) {
+            sent.failure = std::make_exception_ptr(SecureStoreFailure());
+            sent.outcome = WriteOutcome::failed(SecureStoreFailure::text);
         }
         break;
     }
     case FailureHandling::SignInLockout:
-        handleAuthFailure(*kind.auth, FailureType::Login); // not waited for
+        handleAuthFailure(*refusal, FailureType::Login); // not waited for
         break;
     case FailureHandling::JoinedFieldErrors:
-        if (kind.auth->errors && kind.auth->errors->is_object() && !kind.auth->errors->empty())
-            errors_ = joined(*kind.auth->errors);
+        if (refusal->errors && refusal->errors->is_object() && !refusal->errors->empty())
+            errors_ = joined(*refusal->errors);
         break;
     }
-    if (self)
-        stopLoading();
-    std::rethrow_exception(failure);
+    stopLoading();
+    co_return sent;
+}
+
+// As accountSend, the reply returned and the failure raised again (without a session: the text).
+QCoro::Task<Json> AuthProvider::accountCall(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                            FailureHandling handling, QString noSessionText) {
+    QCoro::Task<Called<Json>> sending = accountSend(std::move(send), handling, std::move(noSessionText));
+    Called<Json> sent = co_await std::move(sending);
+    if (!sent.failure && !sent.ok() && !sent.dropped())
+        throw std::runtime_error(sent.outcome.text.toStdString()); // no session: nothing was sent
+    co_return std::move(sent).take();
+}
+
+// An account operation that answers with a message: the message, else `fallback`.
+QCoro::Task<QString> AuthProvider::messageCall(std::function<QCoro::Task<Json>(RequestSession)> send,
+                                               FailureHandling handling, QString fallback) {
+    QCoro::Task<Json> sending = accountCall(std::move(send), handling);
+    const Json reply = co_await std::move(sending);
+    stopLoading();
+    co_return messageOr(reply, fallback);
 }
 
 // ---- sign-in and sign-up --------------------------------------------------------------------
 
-QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
-    QPointer<AuthProvider> self(this);
+QCoro::Task<Called<void>> AuthProvider::handleAuthSuccess(Json reply) {
+    Called<void> installed;
     // Nothing of a reply without a token is installed.
     const Json &tokenValue = json::field(reply, "access_token");
-    if (!tokenValue.is_string() || tokenValue.get_ref<const std::string &>().empty())
-        throw AuthException(missingTokenText);
+    if (!tokenValue.is_string() || tokenValue.get_ref<const std::string &>().empty()) {
+        installed.failure = std::make_exception_ptr(AuthException(missingTokenText));
+        installed.outcome = WriteOutcome::failed(missingTokenText);
+        co_return installed;
+    }
     const QString token = json::text(tokenValue);
     const Json user = json::object(json::field(reply, "user"));
     // The token is kept first: a session the store refused would be lost at the next start, so it is
     // not installed at all.
-    const bool kept = co_await writeSecret(securekeys::authToken, token);
-    if (!self)
-        co_return;
-    if (!kept)
-        throw SecureStoreFailure();
+    auto writing =
+        call([token](RequestSession) { return writeSecret(securekeys::authToken, token); }, storeRules());
+    const Called<bool> kept = co_await std::move(writing);
+    if (kept.dropped())
+        co_return installed;
+    if (!kept.ok() || !*kept.value) {
+        installed.failure = std::make_exception_ptr(SecureStoreFailure());
+        installed.outcome = WriteOutcome::failed(SecureStoreFailure::text);
+        co_return installed;
+    }
     sessionRevoked_ = false;
     ++sessionGeneration_;
     user_ = user;
@@ -258,176 +290,145 @@ QCoro::Task<> AuthProvider::handleAuthSuccess(Json reply) {
     lastCheckFailed_ = false;
     startGlobalPolling();
     if (status_ == AuthStatus::Authenticated && role() == Role::Owner && !requiresAccessScreen()) {
-        co_await fetchBranches();
-        if (self)
-            notifyListeners();
-        co_return;
+        QCoro::Task<bool> fetching = outlives(fetchBranches());
+        if (!co_await std::move(fetching))
+            co_return installed;
+        notifyListeners();
+    } else {
+        selectedBranchId_ = SessionUser::fromJson(user_).branchId;
+        notifyListeners();
     }
-    selectedBranchId_ = SessionUser::fromJson(user_).branchId;
-    notifyListeners();
+    installed.value.emplace();
+    installed.outcome = WriteOutcome::saved();
+    co_return installed;
 }
 
 QCoro::Task<> AuthProvider::login(QString username, QString password) {
-    QPointer<AuthProvider> self(this);
-    startLoading();
-    std::exception_ptr failure;
-    try {
-        const Json reply = co_await authService_.login(std::move(username), std::move(password));
-        if (!self)
-            co_return;
-        co_await handleAuthSuccess(reply);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto sending = call(
+        [this, username, password](RequestSession) {
+            startLoading();
+            return authService_.login(username, password);
+        },
+        accountRules());
+    const Called<Json> sent = co_await std::move(sending);
+    if (sent.dropped())
         co_return;
-    if (failure) {
-        const AuthFailure kind = classify(failure);
-        if (kind.auth) {
-            co_await handleAuthFailure(*kind.auth, FailureType::Login);
-            if (!self)
-                co_return;
-        } else {
-            bool storeFailed = false;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const SecureStoreFailure &) {
-                storeFailed = true;
-            } catch (...) {
-            }
-            const QString text = storeFailed ? SecureStoreFailure::text : connectionBrokenText;
-            errors_ = Json{{"general", text.toStdString()}};
-            qDebug("sign-in failed without a service error");
-        }
+    Called<void> installed;
+    if (sent.ok()) {
+        QCoro::Task<Called<void>> installing = handleAuthSuccess(*sent.value);
+        installed = co_await std::move(installing);
+        if (installed.dropped())
+            co_return;
+    }
+    const std::exception_ptr failure = sent.ok() ? installed.failure : sent.failure;
+    if (const std::optional<AuthException> refusal = holder_call::refusalOf(failure)) {
+        QCoro::Task<std::optional<bool>> failing = handleAuthFailure(*refusal, FailureType::Login);
+        if (!co_await std::move(failing))
+            co_return;
+    } else if (failure) {
+        // Only the install fails on its own: the secure store did not keep the token.
+        const QString text = sent.ok() ? SecureStoreFailure::text : connectionBrokenText;
+        errors_ = Json{{"general", text.toStdString()}};
+        qDebug("sign-in failed without a service error");
     }
     stopLoading();
 }
 
 QCoro::Task<QString> AuthProvider::registerOwner(QString ownerPhone, QString password, QString confirmation) {
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, ownerPhone, password, confirmation] {
-        return authService_.registerOwner(ownerPhone, password, confirmation);
-    };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignUpLockout);
-    if (self)
-        stopLoading();
-    co_return messageOr(reply, QStringLiteral("Diiwaangelin guulaysatay."));
+    return messageCall(
+        [this, ownerPhone, password, confirmation](RequestSession) {
+            return authService_.registerOwner(ownerPhone, password, confirmation);
+        },
+        FailureHandling::SignUpLockout, QStringLiteral("Diiwaangelin guulaysatay."));
 }
 
 QCoro::Task<QString> AuthProvider::registerCustomer(QString password, QString confirmation, QString phone) {
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, phone, password, confirmation] {
-        return authService_.registerCustomer(phone, password, confirmation);
-    };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignUpLockout);
-    if (self)
-        stopLoading();
-    co_return messageOr(reply, QStringLiteral("Diiwaangelin guulaysatay."));
+    return messageCall(
+        [this, phone, password, confirmation](RequestSession) {
+            return authService_.registerCustomer(phone, password, confirmation);
+        },
+        FailureHandling::SignUpLockout, QStringLiteral("Diiwaangelin guulaysatay."));
 }
 
 QCoro::Task<> AuthProvider::verifyOtp(QString identifier, QString code) {
-    QPointer<AuthProvider> self(this);
-    startLoading();
-    std::exception_ptr failure;
-    try {
-        const Json reply = co_await authService_.verifyOtp(identifier, std::move(code));
-        if (!self)
-            co_return;
-        co_await handleAuthSuccess(reply);
-        if (!self)
-            co_return;
-        // The events name the kind of account only: no phone number, name or other personal value.
-        const QString userType =
-            role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
-        const auto events = appEvents();
-        if (!events->logEvent(QStringLiteral("fb_mobile_complete_registration"),
-                              {{QStringLiteral("fb_registration_method"), QStringLiteral("phone")},
-                               {QStringLiteral("user_type"), userType}}))
-            qDebug("registration event not sent");
-        if (!events->logEvent(QStringLiteral("CompleteRegistration"),
-                              {{QStringLiteral("content_name"), QStringLiteral("Quorvane ") + userType},
-                               {QStringLiteral("user_type"), userType}}))
-            qDebug("registration event not sent");
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto sending = call(
+        [this, identifier, code](RequestSession) {
+            startLoading();
+            return authService_.verifyOtp(identifier, code);
+        },
+        accountRules());
+    Called<Json> sent = co_await std::move(sending);
+    if (sent.dropped())
         co_return;
-    if (failure) {
-        const AuthFailure kind = classify(failure);
-        if (!kind.auth) {
-            failWithoutAuthException(failure);
-            std::rethrow_exception(failure);
+    if (sent.ok()) {
+        QCoro::Task<Called<void>> installing = handleAuthSuccess(*sent.value);
+        const Called<void> installed = co_await std::move(installing);
+        if (installed.dropped())
+            co_return;
+        if (!installed.ok()) {
+            sent.failure = installed.failure;
+            sent.outcome = installed.outcome;
         }
-        handleAuthFailure(*kind.auth, FailureType::Login); // not waited for
-        stopLoading();
-        std::rethrow_exception(failure);
     }
+    if (sent.failure) {
+        if (const std::optional<AuthException> refusal = holder_call::refusalOf(sent.failure)) {
+            handleAuthFailure(*refusal, FailureType::Login); // not waited for
+            stopLoading();
+        } else {
+            failWithoutAuthException(sent.outcome.text);
+        }
+        std::rethrow_exception(sent.failure);
+    }
+    // The events name the kind of account only: no phone number, name or other personal value.
+    const QString userType = role() == Role::Owner ? QStringLiteral("Tailor") : QStringLiteral("Customer");
+    const auto events = appEvents();
+    if (!events->logEvent(QStringLiteral("fb_mobile_complete_registration"),
+                          {{QStringLiteral("fb_registration_method"), QStringLiteral("phone")},
+                           {QStringLiteral("user_type"), userType}}))
+        qDebug("registration event not sent");
+    if (!events->logEvent(QStringLiteral("CompleteRegistration"),
+                          {{QStringLiteral("content_name"), QStringLiteral("Quorvane ") + userType},
+                           {QStringLiteral("user_type"), userType}}))
+        qDebug("registration event not sent");
     stopLoading();
 }
 
 QCoro::Task<QString> AuthProvider::resendOtp(QString identifier) {
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, identifier] {
-        return authService_.resendOtp(identifier);
-    };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (self)
-        stopLoading();
-    co_return messageOr(reply, QStringLiteral("OTP waa la diray."));
+    return messageCall([this, identifier](RequestSession) { return authService_.resendOtp(identifier); },
+                       FailureHandling::SignInLockout, QStringLiteral("OTP waa la diray."));
 }
 
 QCoro::Task<QString> AuthProvider::forgotPassword(QString identifier) {
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, identifier] {
-        return authService_.forgotPassword(identifier);
-    };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (self)
-        stopLoading();
-    co_return messageOr(reply, QStringLiteral("Koodhka waa la diray."));
+    return messageCall([this, identifier](RequestSession) { return authService_.forgotPassword(identifier); },
+                       FailureHandling::SignInLockout, QStringLiteral("Koodhka waa la diray."));
 }
 
 QCoro::Task<QString> AuthProvider::resetPassword(QString identifier, QString code, QString password,
                                                  QString confirmation) {
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, identifier, code, password, confirmation] {
+    std::function<QCoro::Task<Json>(RequestSession)> send = [this, identifier, code, password,
+                                                             confirmation](RequestSession) {
         return authService_.resetPassword(identifier, code, password, confirmation);
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (!self)
-        co_return QString();
-    co_await clearLoginLockout();
-    if (self)
+    QCoro::Task<Json> sending = accountCall(std::move(send), FailureHandling::SignInLockout);
+    const Json reply = co_await std::move(sending);
+    QCoro::Task<bool> clearing = outlives(clearLoginLockout());
+    if (co_await std::move(clearing))
         stopLoading();
     co_return messageOr(reply, QStringLiteral("Furaha waa la beddelay."));
 }
 
 // ---- the signed-in account's own changes -------------------------------------------------------
 
-QString AuthProvider::requireToken(const char *missingTokenText) const {
-    if (!token_)
-        throw std::runtime_error(missingTokenText);
-    return *token_;
-}
-
 QCoro::Task<ProfileCheck> AuthProvider::completeProfile(QString businessName, QString genderFocus,
                                                         QString ownerName, QString signboardPath) {
-    const QString token = requireToken("Fadlan soo gal.");
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, businessName, ownerName, genderFocus, signboardPath,
-                                               token] {
-        return authService_.completeProfile(businessName, ownerName, genderFocus, signboardPath, token);
+    std::function<QCoro::Task<Json>(RequestSession)> send = [this, businessName, ownerName, genderFocus,
+                                                             signboardPath](RequestSession session) {
+        return authService_.completeProfile(businessName, ownerName, genderFocus, signboardPath,
+                                            std::move(session));
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::JoinedFieldErrors);
-    if (!self)
-        co_return ProfileCheck();
+    QCoro::Task<Json> sending =
+        accountCall(std::move(send), FailureHandling::JoinedFieldErrors, QStringLiteral("Fadlan soo gal."));
+    const Json reply = co_await std::move(sending);
     const ProfileCheck result = ProfileCheck::fromReply(reply);
     takeUserFromProfileReply(reply);
     stopLoading();
@@ -435,15 +436,12 @@ QCoro::Task<ProfileCheck> AuthProvider::completeProfile(QString businessName, QS
 }
 
 QCoro::Task<> AuthProvider::uploadSignboard(QString signboardPath) {
-    const QString token = requireToken("Fadlan soo gal.");
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, signboardPath, token] {
-        return authService_.uploadSignboard(signboardPath, token);
+    std::function<QCoro::Task<Json>(RequestSession)> send = [this, signboardPath](RequestSession session) {
+        return authService_.uploadSignboard(signboardPath, std::move(session));
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::JoinedFieldErrors);
-    if (!self)
-        co_return;
+    QCoro::Task<Json> sending =
+        accountCall(std::move(send), FailureHandling::JoinedFieldErrors, QStringLiteral("Fadlan soo gal."));
+    const Json reply = co_await std::move(sending);
     takeUserFromProfileReply(reply);
     stopLoading();
 }
@@ -458,15 +456,12 @@ void AuthProvider::takeUserFromProfileReply(const Json &reply) {
 }
 
 QCoro::Task<QString> AuthProvider::requestManualVerification() {
-    const QString token = requireToken("Fadlan soo gal.");
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, token] {
-        return authService_.requestManualVerification(token);
+    std::function<QCoro::Task<Json>(RequestSession)> send = [this](RequestSession session) {
+        return authService_.requestManualVerification(std::move(session));
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (!self)
-        co_return QString();
+    QCoro::Task<Json> sending =
+        accountCall(std::move(send), FailureHandling::SignInLockout, QStringLiteral("Fadlan soo gal."));
+    const Json reply = co_await std::move(sending);
     if (!user_.is_null()) {
         if (!user_["business"].is_object())
             user_["business"] = Json::object();
@@ -478,21 +473,22 @@ QCoro::Task<QString> AuthProvider::requestManualVerification() {
     co_return messageOr(reply, QStringLiteral("Dalabkaaga waa la gudbiyay."));
 }
 
-QCoro::Task<> AuthProvider::updateProfile(Json fields) {
-    const QString token = requireToken("Fadlan soo gal si aad profile-kaaga u beddesho.");
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
+QCoro::Task<WriteOutcome> AuthProvider::updateProfile(Json fields) {
     const std::shared_ptr<ActionKeys> keys = writeKeys_;
     AuthService *service = &authService_;
-    std::function<QCoro::Task<Json>()> call = [keys, service, fields, token] {
+    std::function<QCoro::Task<Json>(RequestSession)> send = [keys, service, fields](RequestSession session) {
         return sendAction<Json>(keys, QStringLiteral("profile|") + json::dumpText(fields),
-                                [service, fields, token](QString key) {
-                                    return service->updateProfile(fields, token, std::move(key));
+                                [service, fields, session](QString key) {
+                                    return service->updateProfile(fields, session, std::move(key));
                                 });
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (!self)
-        co_return;
+    QCoro::Task<Called<Json>> sending =
+        accountSend(std::move(send), FailureHandling::SignInLockout,
+                    QStringLiteral("Fadlan soo gal si aad profile-kaaga u beddesho."));
+    const Called<Json> sent = co_await std::move(sending);
+    if (!sent.ok())
+        co_return sent.outcome;
+    const Json &reply = *sent.value;
     if (!user_.is_null()) {
         if (reply.contains("business"))
             user_["business"] = reply["business"];
@@ -502,19 +498,17 @@ QCoro::Task<> AuthProvider::updateProfile(Json fields) {
     }
     errors_.reset();
     stopLoading();
+    co_return sent.outcome;
 }
 
 QCoro::Task<QString> AuthProvider::deletionRequest(bool request) {
-    const QString token = requireToken("Fadlan soo gal.");
-    QPointer<AuthProvider> self(this);
-    // A named local: GCC 12 destroys a temporary in a co_await expression twice.
-    std::function<QCoro::Task<Json>()> call = [this, token, request] {
-        return request ? authService_.requestAccountDeletion(token)
-                       : authService_.cancelAccountDeletion(token);
+    std::function<QCoro::Task<Json>(RequestSession)> send = [this, request](RequestSession session) {
+        return request ? authService_.requestAccountDeletion(std::move(session))
+                       : authService_.cancelAccountDeletion(std::move(session));
     };
-    const Json reply = co_await accountCall(std::move(call), FailureHandling::SignInLockout);
-    if (!self)
-        co_return QString();
+    QCoro::Task<Json> sending =
+        accountCall(std::move(send), FailureHandling::SignInLockout, QStringLiteral("Fadlan soo gal."));
+    const Json reply = co_await std::move(sending);
     if (!user_.is_null())
         user_["deletion_requested_at"] = request ? json::field(reply, "deletion_requested_at") : Json();
     notifyListeners();

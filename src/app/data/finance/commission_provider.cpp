@@ -14,11 +14,9 @@ WholeListFields<CommissionProvider, CommissionRate> CommissionProvider::listFiel
 }
 
 QCoro::Task<> CommissionProvider::fetchRates() {
-    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
-    auto calling = call([this](RequestSession session) {
-        return readWholeList(this, listFields(), [session] { return CommissionService::getRates(session); });
+    return readWholeList(this, listFields(), [](RequestSession session) {
+        return CommissionService::getRates(std::move(session));
     });
-    co_await std::move(calling);
 }
 
 QCoro::Task<WriteOutcome> CommissionProvider::addRate(qint64 productId, QString taskType, Money amount) {

@@ -14,11 +14,9 @@ WholeListFields<ProductProvider, Product> ProductProvider::listFields() {
 }
 
 QCoro::Task<> ProductProvider::fetchProducts() {
-    // Made before it is awaited: GCC 12 destroys a lambda built inside a co_await expression twice.
-    auto calling = call([this](RequestSession session) {
-        return readWholeList(this, listFields(), [session] { return ProductService::getProducts(session); });
+    return readWholeList(this, listFields(), [](RequestSession session) {
+        return ProductService::getProducts(std::move(session));
     });
-    co_await std::move(calling);
 }
 
 QCoro::Task<bool> ProductProvider::reread() {

@@ -70,55 +70,52 @@ void ThemeProvider::load() {
     const auto store = preferenceStore();
     if (disposed_)
         return;
-    try {
-        const auto kindError = [](const QString &key) {
-            return std::runtime_error(("preference " + key + " holds another kind").toStdString());
-        };
-        const auto storedMode = store->value(modeKey);
-        const auto storedDark = store->value(darkFlagKey);
-        const auto storedLanguage = store->value(languageKey);
-        if (storedMode && storedMode->typeId() != QMetaType::QString)
-            throw kindError(modeKey);
-        if (storedDark && storedDark->typeId() != QMetaType::Bool)
-            throw kindError(darkFlagKey);
-        if (storedLanguage && storedLanguage->typeId() != QMetaType::QString)
-            throw kindError(languageKey);
-
-        if (modeChanges_ == modeChangesAtStart) {
-            const QString name = storedMode ? storedMode->toString() : QString();
-            if (name == u"system")
-                themeMode_ = AppThemeMode::System;
-            else if (name == u"light")
-                themeMode_ = AppThemeMode::Light;
-            else if (name == u"dark")
-                themeMode_ = AppThemeMode::Dark;
-            else if (storedDark)
-                themeMode_ = storedDark->toBool() ? AppThemeMode::Dark : AppThemeMode::Light;
-            else
-                themeMode_ = AppThemeMode::System;
-        }
-        if (languageChanges_ == languageChangesAtStart)
-            language_ = (storedLanguage && storedLanguage->toString() == u"en") ? QStringLiteral("en")
-                                                                                : QStringLiteral("so");
-    } catch (...) {
-        loadError_ = std::current_exception();
+    const auto storedMode = store->value(modeKey);
+    const auto storedDark = store->value(darkFlagKey);
+    const auto storedLanguage = store->value(languageKey);
+    // A value of another kind fails the load: the settings stay as they are.
+    const QLatin1StringView *otherKind = nullptr;
+    if (storedMode && storedMode->typeId() != QMetaType::QString)
+        otherKind = &modeKey;
+    else if (storedDark && storedDark->typeId() != QMetaType::Bool)
+        otherKind = &darkFlagKey;
+    else if (storedLanguage && storedLanguage->typeId() != QMetaType::QString)
+        otherKind = &languageKey;
+    if (otherKind) {
+        loadError_ = std::make_exception_ptr(std::runtime_error(
+            QStringLiteral("preference %1 holds another kind").arg(*otherKind).toStdString()));
         loaded_ = true;
         emit loadFinished();
         return;
     }
+    if (modeChanges_ == modeChangesAtStart) {
+        const QString name = storedMode ? storedMode->toString() : QString();
+        if (name == u"system")
+            themeMode_ = AppThemeMode::System;
+        else if (name == u"light")
+            themeMode_ = AppThemeMode::Light;
+        else if (name == u"dark")
+            themeMode_ = AppThemeMode::Dark;
+        else if (storedDark)
+            themeMode_ = storedDark->toBool() ? AppThemeMode::Dark : AppThemeMode::Light;
+        else
+            themeMode_ = AppThemeMode::System;
+    }
+    if (languageChanges_ == languageChangesAtStart)
+        language_ = (storedLanguage && storedLanguage->toString() == u"en") ? QStringLiteral("en")
+                                                                            : QStringLiteral("so");
     loaded_ = true;
     emit loadFinished();
     notifyListeners();
 }
 
 QCoro::Task<> ThemeProvider::ready() {
-    QPointer<ThemeProvider> self(this);
     if (!loaded_)
         co_await qCoro(this, &ThemeProvider::loadFinished);
-    if (self && self->loadError_)
-        std::rethrow_exception(self->loadError_);
+    // Resumed by the load's own signal, which a holder gone meanwhile no longer sends.
+    if (loadError_)
+        std::rethrow_exception(loadError_);
 }
-
 void ThemeProvider::setThemeMode(AppThemeMode mode) {
     ++modeChanges_;
     themeMode_ = mode;

@@ -1,5 +1,6 @@
 #include "pages/settings/profile_screen.h"
 
+#include "core/api_client.h"
 #include "core/json_value.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
@@ -24,13 +25,16 @@ const QStringList ProfileScreen::focusValues{QStringLiteral("both"), QStringLite
 
 namespace {
 
-// The profile call as the form's save: true once the service took it; its failures are raised.
-QCoro::Task<bool> profileSaved(QPointer<AuthProvider> auth, Json body) {
+// The profile call as the form's save. A failure the service told is said as the form's one line, its
+// field messages kept under their fields.
+QCoro::Task<WriteOutcome> profileSaved(QPointer<AuthProvider> auth, Json body, QString failure) {
     if (!auth)
-        co_return false;
-    QCoro::Task<> saving = auth->updateProfile(std::move(body));
-    co_await std::move(saving);
-    co_return true;
+        co_return WriteOutcome::dropped();
+    QCoro::Task<WriteOutcome> saving = auth->updateProfile(std::move(body));
+    WriteOutcome outcome = co_await std::move(saving);
+    if (outcome.kind == WriteOutcome::Kind::failed || outcome.kind == WriteOutcome::Kind::refused)
+        outcome = {WriteOutcome::Kind::failed, failure, outcome.fieldErrors};
+    co_return outcome;
 }
 
 QLabel *profileHeading(QWidget *parent) {
@@ -138,10 +142,9 @@ void ProfileScreen::submitForm() {
     if (!focus.isEmpty())
         body["gender_focus"] = focus.toStdString();
     const QString failure = QStringLiteral("Fadlan sax ciladaha ku jira foomka.");
-    form_->submit([auth, body] { return profileSaved(auth, body); },
+    form_->submit([auth, body, failure] { return profileSaved(auth, body, failure); },
                   {.successText = QStringLiteral("Profile-kaaga si guul leh ayaa loo cusbooneysiiyey!"),
                    .close = false,
-                   .failure = [failure] { return failure; },
-                   .failureToast = true,
-                   .thrownText = [failure](std::exception_ptr) { return failure; }});
+                   .unknownText = ApiClient::outcomeUnknownText,
+                   .failureToast = true});
 }

@@ -883,8 +883,9 @@ QCoro::Task<> FormController::runOutcomeSave(std::function<QCoro::Task<WriteOutc
     }
     if (!outcome.isSaved())
         setFieldErrors(outcome.fieldErrors);
-    // A refusal shown under its fields needs no line of its own.
-    endSave(outcome.isSaved(), unknown, outcome.fieldErrors.isEmpty() ? outcome.text : QString(), steps);
+    // A refusal shown under its fields needs no line of its own; a failure with field messages has one.
+    const bool fieldsTell = outcome.kind == WriteOutcome::Kind::refused && !outcome.fieldErrors.isEmpty();
+    endSave(outcome.isSaved(), unknown, fieldsTell ? QString() : outcome.text, steps);
 }
 
 QCoro::Task<> FormController::readAgain(std::function<QCoro::Task<>()> reread) {
