@@ -12,9 +12,9 @@
 #include "data/customers/customer.h"
 #include "pages/customers/customer_icons.h"
 #include "pages/customers/customer_list_screen.h"
-#include "ui/kit/catalogue_record_card.h"
+#include "ui/lists/catalogue_record_card.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/lazy_widget_list.h"
+#include "ui/lists/lazy_widget_list.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 

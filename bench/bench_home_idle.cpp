@@ -12,7 +12,7 @@
 //     bench_home_idle --program | --baseline [ms]   (one process; prints its figures)
 #include "bench_report_pages.h"
 #include "pages/home/dashboard_page.h"
-#include "ui/kit/market_promo_carousel.h"
+#include "ui/market/market_promo_carousel.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -18,7 +18,7 @@
 #include "core/app_config.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/dashboard_page.h"
-#include "ui/kit/market_promo_carousel.h"
+#include "ui/market/market_promo_carousel.h"
 #include "shell/my_app.h"
 #include "ui/kit/app_button.h"
 

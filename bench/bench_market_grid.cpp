@@ -16,7 +16,7 @@
 #include "core/json_value.h"
 #include "core/paged_list.h"
 #include "data/marketplace/market_item.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "pages/sms/sms_sender_request_dialog.h"
 #include "test_main.h"
 #include "ui/dialogs/account_payment_dialog.h"
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 

@@ -18,7 +18,7 @@
 #include "strict_json.h"
 #include "test_main.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_status_body.h"
+#include "ui/async/app_status_body.h"
 
 #include <QApplication>
 #include <QLabel>

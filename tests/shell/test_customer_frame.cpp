@@ -23,7 +23,7 @@
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/navigator.h"
 
 #include <platform/platform_registry.h>

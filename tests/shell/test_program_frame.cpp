@@ -46,7 +46,7 @@
 #include "ui/inputs/phone_input.h"
 #include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"

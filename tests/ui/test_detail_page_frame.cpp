@@ -1,9 +1,9 @@
 // The detail-page frame: one of body, spinner and failure shows for each state, the failure's retry
 // runs the page's reload, and a page's own body, header and bottom bar take their places.
 #include "test_main.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/detail_page_frame.h"
+#include "ui/async/app_loading.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/detail_page_frame.h"
 #include "ui_kit_fixture.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "test_main.h"
 
 #include "core/async_wait.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "test_main.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui_kit_fixture.h"

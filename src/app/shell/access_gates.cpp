@@ -9,7 +9,7 @@
 #include "data/notifications/notification_router.h"
 #include "data/settings/theme_provider.h"
 #include "shell/wrapper.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 

@@ -8,7 +8,7 @@
 #include "shell/notification_landing.h"
 #include "shell/pages_module.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_status_body.h"
+#include "ui/async/app_status_body.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/navigation/placeholder_page.h"
 

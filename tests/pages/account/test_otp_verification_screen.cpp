@@ -12,7 +12,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/pin_code_input.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 #include "ui/navigation/session_exit.h"

@@ -10,7 +10,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
 
 #include <QAction>

@@ -8,8 +8,8 @@
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/async/app_loading.h"
+#include "ui/frames/page_app_bar.h"
 #include <platform/image_picker.h>
 
 #include <QAbstractButton>

@@ -12,8 +12,8 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/form_section.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/forms/form_section.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
 
 #include <QApplication>

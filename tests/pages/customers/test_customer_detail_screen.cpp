@@ -18,7 +18,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"

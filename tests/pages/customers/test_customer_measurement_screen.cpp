@@ -13,10 +13,10 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"
 

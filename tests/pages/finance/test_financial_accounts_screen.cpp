@@ -14,9 +14,9 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/navigation/page_catalogue.h"
 

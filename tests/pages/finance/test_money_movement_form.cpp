@@ -18,7 +18,7 @@
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 

@@ -4,7 +4,7 @@
 #include "fake_service.h"
 #include "pages/home/business_actions.h"
 #include "test_main.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>

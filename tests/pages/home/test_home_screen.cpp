@@ -13,8 +13,8 @@
 #include "pages/orders/upcoming_orders_screen.h"
 #include "strict_json.h"
 #include "test_main.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/placeholder_page.h"
 
 #include <QAbstractButton>

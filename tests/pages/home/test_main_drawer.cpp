@@ -9,7 +9,7 @@
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 #include "ui/navigation/placeholder_page.h"

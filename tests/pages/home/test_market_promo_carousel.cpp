@@ -2,7 +2,7 @@
 #include "app_fixture.h"
 #include "test_main.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/market_promo_carousel.h"
+#include "ui/market/market_promo_carousel.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -11,8 +11,8 @@
 #include "test_main.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
 

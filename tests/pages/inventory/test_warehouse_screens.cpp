@@ -25,7 +25,7 @@
 #include "ui/forms/search_picker.h"
 #include "ui/kit/app_section_tabs.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_card_delegate.h"

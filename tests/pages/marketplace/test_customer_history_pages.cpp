@@ -12,9 +12,9 @@
 #include "seeded_service.h"
 #include "strict_json.h"
 #include "test_main.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/form_section.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/business_controls.h"
+#include "ui/forms/form_section.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/list_page_shell.h"
 

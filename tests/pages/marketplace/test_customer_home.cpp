@@ -17,12 +17,12 @@
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/form_section.h"
-#include "ui/kit/market_promo_carousel.h"
-#include "ui/kit/page_app_bar.h"
-#include "ui/kit/shimmer_loaders.h"
+#include "ui/forms/form_section.h"
+#include "ui/market/market_promo_carousel.h"
+#include "ui/frames/page_app_bar.h"
+#include "ui/market/shimmer_loaders.h"
 #include "ui/kit/text_scale.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/placeholder_page.h"
 #include <platform/notification_permission.h>
 #include <platform/platform_registry.h>

@@ -13,10 +13,10 @@
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_controllers.h"
-#include "ui/kit/page_app_bar.h"
-#include "ui/kit/shimmer_loaders.h"
+#include "ui/frames/page_app_bar.h"
+#include "ui/market/shimmer_loaders.h"
 #include <platform/platform_registry.h>
 #include <platform/url_launcher.h>
 

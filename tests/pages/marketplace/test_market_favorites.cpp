@@ -17,10 +17,10 @@
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/multiline_field.h"
-#include "ui/kit/star_rating.h"
+#include "ui/market/star_rating.h"
 #include "ui/lists/floating_action_button.h"
-#include "ui/lists/market_favorites.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_favorites.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QDir>

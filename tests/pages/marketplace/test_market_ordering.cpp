@@ -17,7 +17,7 @@
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
 

@@ -6,9 +6,9 @@
 #include "app_fixture.h"
 #include "pages/marketplace/tailor_profile_screen.h"
 #include "test_main.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/theme/app_theme.h"
 
 #include <QColor>

@@ -9,7 +9,7 @@
 #include "pages/marketplace/vip_tailors_screen.h"
 #include "seeded_service.h"
 #include "test_main.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QLabel>

@@ -14,8 +14,8 @@
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/form_section.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/forms/form_section.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/media/network_image.h"
 #include "ui/navigation/page_catalogue.h"
 #include <QDir>

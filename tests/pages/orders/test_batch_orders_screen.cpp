@@ -15,7 +15,7 @@
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "workflow_demo.h"

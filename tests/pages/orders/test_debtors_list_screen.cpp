@@ -9,8 +9,8 @@
 #include "ui/forms/choice_field.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/placeholder_page.h"
 

@@ -10,7 +10,7 @@
 #include "test_main.h"
 #include "ui/feedback/app_workflow.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/navigation/page_catalogue.h"
 

@@ -9,7 +9,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/choice_field.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/record_list_view.h"
 

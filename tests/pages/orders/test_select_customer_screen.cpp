@@ -7,7 +7,7 @@
 #include "pages/orders/select_customer_screen.h"
 #include "test_main.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
 

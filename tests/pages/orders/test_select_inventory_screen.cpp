@@ -9,7 +9,7 @@
 #include "test_main.h"
 #include "toast_support.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/navigation/page_catalogue.h"
 

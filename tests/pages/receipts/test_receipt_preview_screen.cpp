@@ -7,7 +7,7 @@
 #include "test_main.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/media/receipt_image.h"
 
 #include <platform/platform_registry.h>

@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 #include "pages/reports/report_catalogue_screen.h"
 #include "test_main.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/placeholder_page.h"

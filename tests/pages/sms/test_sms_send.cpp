@@ -20,7 +20,7 @@
 #include "ui/forms/multiline_field.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"

@@ -10,7 +10,7 @@
 #include "pages/staff/staff_statement_screen.h"
 #include "test_main.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/reports/report_components.h"

@@ -11,7 +11,7 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"

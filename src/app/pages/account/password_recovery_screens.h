@@ -2,7 +2,7 @@
 
 #include "pages/account/account_form.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QString>
 #include <QWidget>

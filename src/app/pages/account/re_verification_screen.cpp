@@ -5,11 +5,11 @@
 #include "pages/account/account_form.h"
 #include "pages/account/signboard_photo.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include <QLabel>
 #include <QToolButton>

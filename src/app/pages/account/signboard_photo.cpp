@@ -5,8 +5,8 @@
 #include "data/account/auth_provider.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/async/app_loading.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/media/photo_pick.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "pages/account/account_form.h"
 #include "pages/account/login_screen.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"

@@ -7,13 +7,13 @@
 #include "pages/account/signboard_photo.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/app_status_body.h"
+#include "ui/async/app_loading.h"
+#include "ui/async/app_status_body.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/first_show.h"
+#include "ui/async/first_show.h"
 #include "ui/kit/kit_icons.h"
 
 #include <QRegularExpression>

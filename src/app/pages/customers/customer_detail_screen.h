@@ -5,7 +5,7 @@
 #include "data/customers/customer_statement.h"
 #include "data/orders/order.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QString>

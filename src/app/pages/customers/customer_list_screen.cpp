@@ -8,7 +8,7 @@
 #include "pages/customers/customers_keys.h"
 #include "ui/binding/session_open.h"
 #include "ui/feedback/app_toast.h"
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"

@@ -3,7 +3,7 @@
 #include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/button_form_host.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QHash>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "pages/customers/measurement_type_screens.h"
 #include "ui/binding/session_open.h"
 #include "ui/forms/form_controller.h"
-#include "ui/kit/catalogue_record_card.h"
+#include "ui/lists/catalogue_record_card.h"
 #include "ui/navigation/navigator.h"
 
 #include <QPointer>

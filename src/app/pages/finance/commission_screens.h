@@ -3,7 +3,7 @@
 #include "core/money.h"
 #include "data/finance/commission_rate.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/catalogue_list_page.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "data/finance/financial_account.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "ui/binding/watch.h"
 #include "ui/dialogs/account_payment_dialog.h"
 #include "ui/forms/button_form_host.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QIcon>
 #include <QPointer>

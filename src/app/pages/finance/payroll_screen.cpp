@@ -11,7 +11,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/combo_wheel.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"

@@ -9,7 +9,7 @@
 #include "pages/home/main_drawer.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"

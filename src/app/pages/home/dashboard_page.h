@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QCoroTask>
 

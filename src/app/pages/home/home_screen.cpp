@@ -7,7 +7,7 @@
 #include "pages/home/dashboard_page.h"
 #include "pages/home/main_drawer.h"
 #include "pages/home/tutorial_invitation.h"
-#include "ui/kit/first_show.h"
+#include "ui/async/first_show.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/named.h"
 #include "ui/navigation/navigator.h"

@@ -12,7 +12,7 @@
 #include "ui/feedback/share_text.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/clamped_text.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"

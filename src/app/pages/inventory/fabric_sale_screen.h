@@ -6,7 +6,7 @@
 #include "data/inventory/fabric_sale.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/button_form_host.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "data/inventory/stock_item_row.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>

@@ -7,7 +7,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 #include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"

@@ -2,7 +2,7 @@
 
 #include "data/inventory/inventory_item.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QWidget>

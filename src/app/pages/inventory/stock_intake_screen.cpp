@@ -16,11 +16,11 @@
 #include "ui/forms/search_picker.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/combo_wheel.h"
-#include "ui/kit/first_show.h"
+#include "ui/async/first_show.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/pop_guard.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QPointer>

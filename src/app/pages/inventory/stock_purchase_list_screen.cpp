@@ -11,12 +11,12 @@
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/list_page_shell.h"
 
 #include <QComboBox>

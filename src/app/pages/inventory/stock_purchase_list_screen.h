@@ -3,7 +3,7 @@
 #include "data/inventory/stock_purchase.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/navigator.h"
 
 #include <platform/url_launcher.h>

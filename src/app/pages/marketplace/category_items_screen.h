@@ -3,7 +3,7 @@
 #include "data/marketplace/market_item.h"
 #include "data/marketplace/shop_items.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QWidget>
 

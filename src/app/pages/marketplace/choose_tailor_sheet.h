@@ -4,7 +4,7 @@
 #include "data/marketplace/tailor_enquiry.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/sheet_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QString>

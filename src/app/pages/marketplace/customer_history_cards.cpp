@@ -4,9 +4,9 @@
 #include "core/localization.h"
 #include "core/report_values.h"
 #include "pages/orders/order_status_chip.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/localization/somali_localizations.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 #include "pages/marketplace/marketplace_keys.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/page_catalogue.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "ui/binding/watch.h"
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,10 +6,10 @@
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_section_tabs.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include <platform/url_launcher.h>
 

@@ -2,7 +2,7 @@
 
 #include "data/customers/measurement.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QPointer>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
 #include "ui/lists/list_page_shell.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/reports/report_record.h"
 
 #include <QLabel>

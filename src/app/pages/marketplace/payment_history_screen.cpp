@@ -5,13 +5,13 @@
 #include "data/account/auth_provider.h"
 #include "pages/marketplace/customer_history_cards.h"
 #include "ui/kit/clamped_text.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/text_scale.h"
 #include "ui/lists/list_binding.h"
 #include "ui/lists/list_page_shell.h"
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "data/marketplace/market_item.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QImage>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "data/orders/order_batch.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/card_column.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "ui/binding/watch.h"
 #include "ui/forms/form_host.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QDate>
 #include <QList>

@@ -17,7 +17,7 @@
 #include "ui/inputs/filter_range.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"

@@ -5,7 +5,7 @@
 #include "data/orders/debtor.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 

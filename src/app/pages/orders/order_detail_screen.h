@@ -4,7 +4,7 @@
 #include "data/write_outcome.h"
 #include "ui/binding/watch.h"
 #include "ui/forms/choice_field.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QDate>
 #include <QPointer>

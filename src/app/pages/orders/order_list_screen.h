@@ -2,8 +2,8 @@
 
 #include "data/orders/order.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/business_controls.h"
-#include "ui/kit/page_scope.h"
+#include "ui/frames/business_controls.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 

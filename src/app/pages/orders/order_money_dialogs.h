@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QDate>
 #include <QDateTime>

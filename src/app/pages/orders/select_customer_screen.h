@@ -3,7 +3,7 @@
 #include "core/paged_list.h"
 #include "data/customers/customer.h"
 #include "data/customers/customer_provider.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 

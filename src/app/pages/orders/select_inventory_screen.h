@@ -5,7 +5,7 @@
 #include "data/inventory/inventory_item.h"
 #include "data/orders/new_order_item.h"
 #include "pages/orders/orders_keys.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QFrame>
 #include <QHash>

@@ -7,7 +7,7 @@
 #include "data/production/quick_work.h"
 #include "ui/binding/watch.h"
 #include "ui/kit/card_column.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QString>

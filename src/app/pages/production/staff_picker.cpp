@@ -10,7 +10,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/list_binding.h"
 #include "ui/navigation/navigator.h"
 

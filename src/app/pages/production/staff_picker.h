@@ -7,7 +7,7 @@
 #include "data/finance/wallet_service.h"
 #include "data/production/production_history.h"
 #include "ui/dialogs/sheet_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/lists/record_list_model.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/orders/order.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QByteArray>
 #include <QImage>

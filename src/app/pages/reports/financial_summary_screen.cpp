@@ -2,7 +2,7 @@
 
 #include "core/localization.h"
 #include "data/reports/report_provider.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"

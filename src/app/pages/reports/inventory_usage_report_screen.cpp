@@ -2,7 +2,7 @@
 
 #include "core/localization.h"
 #include "core/report_values.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/reports/report_components.h"

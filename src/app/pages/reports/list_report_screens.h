@@ -3,7 +3,7 @@
 #include "core/localization.h"
 #include "core/money.h"
 #include "data/reports/report_provider.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
 #include "ui/lists/record_list_model.h"

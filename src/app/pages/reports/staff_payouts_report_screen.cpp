@@ -5,7 +5,7 @@
 #include "core/report_values.h"
 #include "data/account/auth_provider.h"
 #include "data/reports/report_provider.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"

@@ -6,8 +6,8 @@
 #include "data/account/auth_provider.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/account_surface.h"
-#include "ui/kit/first_show.h"
+#include "ui/frames/account_surface.h"
+#include "ui/async/first_show.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 

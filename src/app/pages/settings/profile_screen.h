@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "data/orders/tax_rate.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/list_body.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "data/sms/sms_records.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/sheet_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "data/customers/customer.h"
 #include "data/sms/sms_customer_reader.h"
 #include "ui/dialogs/dialog_frame.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>

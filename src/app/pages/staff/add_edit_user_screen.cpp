@@ -14,7 +14,7 @@
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/first_show.h"
+#include "ui/async/first_show.h"
 #include "ui/kit/kept_icon.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"

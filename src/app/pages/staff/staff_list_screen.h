@@ -4,7 +4,7 @@
 #include "data/finance/wallet_service.h"
 #include "ui/binding/watch.h"
 #include "ui/dialogs/account_payment_dialog.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QList>
 #include <QPointer>

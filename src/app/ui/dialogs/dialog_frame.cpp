@@ -3,8 +3,8 @@
 #include "core/localization.h"
 #include "ui/forms/field_column.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/form_error.h"
+#include "ui/async/app_loading.h"
+#include "ui/forms/form_error.h"
 #include "ui/kit/kit_style.h"
 
 #include <QHBoxLayout>

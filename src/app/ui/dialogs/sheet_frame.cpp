@@ -1,8 +1,8 @@
 #include "ui/dialogs/sheet_frame.h"
 
 #include "core/localization.h"
-#include "ui/kit/app_loading.h"
-#include "ui/kit/form_error.h"
+#include "ui/async/app_loading.h"
+#include "ui/forms/form_error.h"
 #include "ui/kit/kit_style.h"
 
 #include <QFrame>

@@ -4,7 +4,7 @@
 #include "ui/forms/form_validation.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/kit_style.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "ui/inputs/date_pickers.h"
 #include "ui/inputs/phone_input.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/navigation/navigator.h"
 
 #include <QLineEdit>

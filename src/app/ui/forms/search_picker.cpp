@@ -2,7 +2,7 @@
 
 #include "core/api_errors.h"
 #include "core/localization.h"
-#include "ui/kit/busy_bar.h"
+#include "ui/async/busy_bar.h"
 #include "ui/kit/kit_style.h"
 #include "ui/navigation/navigator.h"
 

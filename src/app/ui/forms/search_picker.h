@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/one_shot_clock.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QIcon>
 #include <QList>

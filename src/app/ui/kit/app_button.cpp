@@ -1,7 +1,7 @@
 #include "ui/kit/app_button.h"
 
 #include "core/localization.h"
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 #include "ui/kit/kit_style.h"
 
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "core/localization.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/lists/floating_action_button.h"
 
 #include <QPointer>

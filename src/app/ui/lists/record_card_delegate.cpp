@@ -1,6 +1,6 @@
 #include "ui/lists/record_card_delegate.h"
 
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 

@@ -6,7 +6,7 @@
 #include "data/settings/theme_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

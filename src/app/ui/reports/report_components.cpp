@@ -2,8 +2,8 @@
 
 #include "core/localization.h"
 #include "ui/inputs/filter_range.h"
-#include "ui/kit/belvantor_footer.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/belvantor_footer.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/lists/record_card_delegate.h"

@@ -5,7 +5,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/combo_wheel.h"
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"

@@ -3,7 +3,7 @@
 #include "data/reports/report_rows.h"
 #include "ui/binding/watch.h"
 #include "ui/inputs/date_pickers.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/reports/report_icons.h"
 #include "ui/reports/report_load.h"
 #include "ui/reports/report_tab.h"

@@ -1,7 +1,7 @@
 #include "ui/reports/report_record.h"
 
 #include "core/localization.h"
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_style.h"
 #include "ui/theme/app_theme.h"
 

@@ -2,13 +2,13 @@
 
 #include "core/localization.h"
 #include "ui/kit/app_button.h"
-#include "ui/kit/belvantor_footer.h"
-#include "ui/kit/busy_bar.h"
-#include "ui/kit/form_section.h"
+#include "ui/frames/belvantor_footer.h"
+#include "ui/async/busy_bar.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/named.h"
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 #include "ui/kit/scroll_column.h"
 #include "ui/reports/report_components.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 
 #include "ui/kit/kit_style.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include <QList>
 #include <QString>

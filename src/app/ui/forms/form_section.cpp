@@ -1,4 +1,4 @@
-#include "ui/kit/form_section.h"
+#include "ui/forms/form_section.h"
 #include "ui/kit/icon_badge.h"
 
 #include "core/localization.h"

@@ -1,4 +1,4 @@
-#include "ui/kit/form_error.h"
+#include "ui/forms/form_error.h"
 
 #include "ui/kit/kit_style.h"
 

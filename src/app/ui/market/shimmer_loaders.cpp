@@ -1,4 +1,4 @@
-#include "ui/kit/shimmer_loaders.h"
+#include "ui/market/shimmer_loaders.h"
 
 #include "ui/kit/kit_style.h"
 

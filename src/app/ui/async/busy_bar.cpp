@@ -1,4 +1,4 @@
-#include "ui/kit/busy_bar.h"
+#include "ui/async/busy_bar.h"
 
 #include "ui/kit/kit_style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/icon_badge.h"
 
 #include "ui/kit/app_button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/business_controls.h"
+#include "ui/frames/business_controls.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/kit/page_scope.h"
+#include "ui/async/page_scope.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "ui/kit/catalogue_record_card.h"
+#include "ui/lists/catalogue_record_card.h"
 #include "ui/kit/icon_badge.h"
 
 #include "core/localization.h"

@@ -1,11 +1,11 @@
-#include "ui/lists/market_item_grid.h"
+#include "ui/market/market_item_grid.h"
 
 #include "core/language_scope.h"
 #include "core/localization.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/text_scale.h"
-#include "ui/lists/market_favorites.h"
+#include "ui/market/market_favorites.h"
 #include "ui/media/network_image.h"
 
 #include <QFontMetrics>

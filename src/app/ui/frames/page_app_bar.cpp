@@ -1,4 +1,4 @@
-#include "ui/kit/page_app_bar.h"
+#include "ui/frames/page_app_bar.h"
 
 #include "core/localization.h"
 #include "ui/kit/app_button.h"

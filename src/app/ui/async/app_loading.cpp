@@ -1,4 +1,4 @@
-#include "ui/kit/app_loading.h"
+#include "ui/async/app_loading.h"
 
 #include "ui/kit/kit_style.h"
 

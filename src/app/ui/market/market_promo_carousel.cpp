@@ -1,4 +1,4 @@
-#include "ui/kit/market_promo_carousel.h"
+#include "ui/market/market_promo_carousel.h"
 
 #include "core/background.h"
 

@@ -1,7 +1,7 @@
-#include "ui/kit/detail_page_frame.h"
+#include "ui/frames/detail_page_frame.h"
 
-#include "ui/kit/app_loading.h"
-#include "ui/kit/business_controls.h"
+#include "ui/async/app_loading.h"
+#include "ui/frames/business_controls.h"
 #include "ui/kit/kit_style.h"
 
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "ui/kit/first_show.h"
+#include "ui/async/first_show.h"
 
 #include <QEvent>
 #include <QObject>

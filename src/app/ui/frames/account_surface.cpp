@@ -1,8 +1,8 @@
-#include "ui/kit/account_surface.h"
+#include "ui/frames/account_surface.h"
 #include "ui/kit/combo_wheel.h"
 
 #include "core/localization.h"
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/lazy_widget_list.h"
+#include "ui/lists/lazy_widget_list.h"
 
 #include "ui/kit/kit_style.h"
 

@@ -1,7 +1,7 @@
-#include "ui/kit/app_status_body.h"
+#include "ui/async/app_status_body.h"
 #include "ui/kit/icon_badge.h"
 
-#include "ui/kit/belvantor_footer.h"
+#include "ui/frames/belvantor_footer.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/kit/star_rating.h"
+#include "ui/market/star_rating.h"
 
 #include "ui/kit/kit_style.h"
 

@@ -1,4 +1,4 @@
-#include "ui/lists/market_favorites.h"
+#include "ui/market/market_favorites.h"
 
 #include "core/localization.h"
 #include "core/registry.h"

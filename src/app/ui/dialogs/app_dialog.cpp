@@ -1,4 +1,4 @@
-#include "ui/kit/app_dialog.h"
+#include "ui/dialogs/app_dialog.h"
 
 #include "core/localization.h"
 #include "ui/dialogs/dialog_frame.h"
