@@ -103,10 +103,11 @@ void ReportTab::layOutSingle() {
     // header above the rows (one scroll for the whole page, so that once scrolled the rows have the
     // page's height); without, they scroll in an area, so that no part of them (a summary, the empty
     // state) is squeezed under its height.
-    const std::optional<kit::ScrollColumn> area =
-        setup_.records ? std::nullopt : std::optional(kit::scrollColumn(stack_, {}, 8));
-    QWidget *figures = area ? area->body : new QWidget;
-    QVBoxLayout *figuresLayout = area ? area->column : kit::column(figures, 8);
+    kit::ScrollColumn area{};
+    if (!setup_.records)
+        area = kit::scrollColumn(stack_, {}, 8);
+    QWidget *figures = area.scroll ? area.body : new QWidget;
+    QVBoxLayout *figuresLayout = area.scroll ? area.column : kit::column(figures, 8);
     dataFilters_ = kit::column(new QWidget(figures), 0);
     figuresLayout->addWidget(dataFilters_->parentWidget());
     auto *headers = new QWidget(figures);
@@ -115,12 +116,12 @@ void ReportTab::layOutSingle() {
         headersLayout->addWidget(header);
     figuresLayout->addWidget(headers);
     figuresLayout->addWidget(sections_->parentWidget());
-    if (area) {
+    if (area.scroll) {
         empty_ = kit::named(new BusinessEmptyState({}, figures), "reportEmpty");
         figuresLayout->addWidget(empty_);
         figuresLayout->addStretch(1);
         figuresLayout->addWidget(new BelvantorFooter(figures));
-        stack_->addWidget(area->scroll);
+        stack_->addWidget(area.scroll);
     } else {
         list_ = new GenericListReportView(setup_.records, {figures});
         if (setup_.trailer)
