@@ -22,8 +22,6 @@ public:
             this, [this] { emit released(); }, Qt::QueuedConnection);
     }
 
-    bool isFired() const { return fired_; }
-
     // Resumes the awaiting coroutine after the first fire().
     QCoro::Task<> wait() {
         if (!fired_ || !delivered_) {

@@ -21,7 +21,6 @@ public:
 
     void take();
     void release();
-    bool isTaken() const { return taken_; }
 
 private:
     bool taken_ = false;

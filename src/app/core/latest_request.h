@@ -31,10 +31,6 @@ public:
         return awaitLatest(current_, read(current_));
     }
 
-    // Whether the newest run is neither answered with ApiRequestCancelled nor abandoned: a caller whose
-    // own run ended cancelled tells by it whether a newer run has taken over.
-    bool hasLiveRun() const { return current_ && !current_->isCancelled(); }
-
     // Abandons the read in flight, if any.
     void cancel() {
         if (current_)

@@ -47,22 +47,6 @@ Page<T> page(const Json &reply, int askedPage) {
     return read;
 }
 
-template <typename T>
-QCoro::Task<T> getObject(QString path, QString token, FormFields query,
-                         std::shared_ptr<ApiCancellation> cancellation = nullptr) {
-    const Json reply =
-        co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
-    co_return object<T>(reply);
-}
-
-template <typename T>
-QCoro::Task<QList<T>> getList(QString path, QString token, FormFields query,
-                              std::shared_ptr<ApiCancellation> cancellation = nullptr) {
-    const Json reply =
-        co_await get(std::move(path), std::move(token), std::move(query), std::move(cancellation));
-    co_return list<T>(reply);
-}
-
 // Page `pageNumber` of a paged path: "page" goes first in the query, then `query`.
 template <typename T>
 QCoro::Task<Page<T>> getPage(QString path, QString token, int pageNumber, FormFields query,

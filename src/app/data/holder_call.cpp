@@ -71,16 +71,4 @@ std::optional<AuthException> refusalOf(std::exception_ptr failure) {
     return std::nullopt;
 }
 
-std::optional<AuthException> answerOf(std::exception_ptr failure) {
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AuthException &error) {
-        return error;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 } // namespace holder_call

@@ -16,22 +16,24 @@ bool FinanceReportProvider::clearAccountData() {
     return held;
 }
 
+template <typename Report, typename Read>
 QCoro::Task<std::optional<QString>>
-FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
-                                             QString startDate, QString endDate) {
+FinanceReportProvider::fetchInto(std::optional<Report> FinanceReportProvider::*held, bool emptyFirst,
+                                 Read read) {
     QCoro::Task<Called<Json>> sentTask = call(
-        [this, accountId, branchId, startDate, endDate](RequestSession session) {
+        [this, held, emptyFirst, read](RequestSession session) {
             errorMessage_.reset();
-            accountStatement_.reset();
+            if (emptyFirst)
+                (this->*held).reset();
             notifyListeners();
-            return service_.getAccountStatement(accountId, branchId, startDate, endDate, std::move(session));
+            return read(std::move(session));
         },
         {.cancellation = life_});
     Called<Json> sent = co_await std::move(sentTask);
     if (sent.dropped())
         co_return std::nullopt;
     if (sent.value) {
-        accountStatement_ = AccountStatement::fromJson(*sent.value);
+        this->*held = Report::fromJson(*sent.value);
         json::releaseInBackground(Json(std::move(*sent.value)));
     } else {
         errorMessage_ = sent.outcome.text;
@@ -41,24 +43,21 @@ FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qin
 }
 
 QCoro::Task<std::optional<QString>>
+FinanceReportProvider::fetchAccountStatement(qint64 accountId, std::optional<qint64> branchId,
+                                             QString startDate, QString endDate) {
+    return fetchInto(&FinanceReportProvider::accountStatement_, true,
+                     [this, accountId, branchId, startDate, endDate](RequestSession session) {
+                         return service_.getAccountStatement(accountId, branchId, startDate, endDate,
+                                                             std::move(session));
+                     });
+}
+
+QCoro::Task<std::optional<QString>>
 FinanceReportProvider::fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate,
                                              QString endDate) {
-    QCoro::Task<Called<Json>> sentTask = call(
-        [this, branchId, startDate, endDate](RequestSession session) {
-            errorMessage_.reset();
-            notifyListeners();
-            return service_.getWithdrawalReport(branchId, startDate, endDate, std::move(session));
-        },
-        {.cancellation = life_});
-    Called<Json> sent = co_await std::move(sentTask);
-    if (sent.dropped())
-        co_return std::nullopt;
-    if (sent.value) {
-        withdrawalReport_ = WithdrawalList::fromJson(*sent.value);
-        json::releaseInBackground(Json(std::move(*sent.value)));
-    } else {
-        errorMessage_ = sent.outcome.text;
-    }
-    notifyListeners();
-    co_return sent.ok() ? std::nullopt : errorMessage_;
+    return fetchInto(&FinanceReportProvider::withdrawalReport_, false,
+                     [this, branchId, startDate, endDate](RequestSession session) {
+                         return service_.getWithdrawalReport(branchId, startDate, endDate,
+                                                             std::move(session));
+                     });
 }

@@ -36,13 +36,20 @@ public:
                                                               std::optional<qint64> branchId,
                                                               QString startDate, QString endDate);
     // Clears the error first; the earlier answer stays until a load succeeds.
-    QCoro::Task<std::optional<QString>>
-    fetchWithdrawalReport(std::optional<qint64> branchId, QString startDate, QString endDate);
+    QCoro::Task<std::optional<QString>> fetchWithdrawalReport(std::optional<qint64> branchId,
+                                                              QString startDate, QString endDate);
 
 protected:
     bool clearAccountData() override;
 
 private:
+    // One report read into `held` through the holder's call: the error goes first (and the held report
+    // too when `emptyFirst`), then the reply's record or the failure's text. `read(session)` gives the
+    // task of the GET.
+    template <typename Report, typename Read>
+    QCoro::Task<std::optional<QString>> fetchInto(std::optional<Report> FinanceReportProvider::*held,
+                                                  bool emptyFirst, Read read);
+
     FinanceReportService service_;
     std::shared_ptr<ApiCancellation> life_ = ApiCancellation::create();
     std::optional<QString> errorMessage_;

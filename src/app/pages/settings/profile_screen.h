@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/binding/watch.h"
-#include "ui/async/page_scope.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -44,5 +43,4 @@ private:
     AccountSurface *surface_;
     FormPage *page_;
     FormController *form_;
-    PageScope scope_;
 };

@@ -48,7 +48,6 @@ class BiometricSettingTile : public QWidget {
 public:
     explicit BiometricSettingTile(QWidget *parent = nullptr);
 
-    bool isSupported() const { return supported_; }
     bool isEnabled() const { return enabled_; }
     QCheckBox *toggle() const { return switch_; }
     // Ends once the support check has run (the tile then shows, or stays hidden).

@@ -55,7 +55,6 @@ public:
     QLineEdit *codeField() const { return code_; }
     AppButton *checkCodeButton() const { return checkCode_; }
     bool isPhoneVerified() const { return phoneVerified_; }
-    bool isCodeSent() const { return otpSent_; }
     QString fullPhone() const { return fullPhone_; }
     // The staff body as it would be sent now.
     StaffBody body() const;

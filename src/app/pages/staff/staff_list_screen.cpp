@@ -515,11 +515,7 @@ QCoro::Task<> StaffListScreen::showPaymentDialog(StaffBalance row) {
             return AccountPaymentDialog::ended();
         return self->payout(row, std::move(payment));
     };
-    QCoro::Task<bool> asked = AccountPaymentDialog::ask(this, std::move(params), std::move(send),
-                                                        [self](AccountPaymentDialog *dialog) {
-                                                            if (self)
-                                                                self->payment_ = dialog;
-                                                        });
+    QCoro::Task<bool> asked = AccountPaymentDialog::ask(this, std::move(params), std::move(send));
     (void)co_await scope_(std::move(asked));
 }
 

@@ -7,7 +7,6 @@
 #include "ui/async/page_scope.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -83,8 +82,6 @@ public:
     QCoro::Task<> openStatement(StaffBalance row);
     // The pay dialog for the row (the owner's).
     QCoro::Task<> showPaymentDialog(StaffBalance row);
-    // The pay dialog open now, if any.
-    AccountPaymentDialog *paymentDialog() const { return payment_; }
 
 private:
     QString pair(const char *somali, const char *english) const;
@@ -114,7 +111,6 @@ private:
     FormNotice *notice_;
     QWidget *footer_;
     QPushButton *loadMore_;
-    QPointer<AccountPaymentDialog> payment_;
     std::optional<qint64> branchId_;
     std::optional<qint64> boxBranch_; // the filter the drop-down was built for
     bool boxBuilt_ = false;

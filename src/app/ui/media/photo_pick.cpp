@@ -30,22 +30,6 @@ QCoro::Task<std::optional<QString>> pickPhoto(ImagePickOptions options) {
     co_return std::nullopt;
 }
 
-QCoro::Task<QStringList> pickPhotos(ImagePickOptions options) {
-    const std::shared_ptr<ImagePicker> picker = imagePicker();
-    const QList<PickedImage> images = co_await picker->pickMany(options);
-    QStringList paths;
-    bool unreadable = false;
-    for (const PickedImage &image : images) {
-        if (image.outcome == PickedImage::Outcome::Picked)
-            paths.append(image.path);
-        else if (image.outcome == PickedImage::Outcome::Unreadable)
-            unreadable = true;
-    }
-    if (unreadable)
-        tellUnreadablePhoto();
-    co_return paths;
-}
-
 QCoro::Task<QStringList> choosePhotos(ImagePickOptions options) {
     const std::shared_ptr<ImagePicker> picker = imagePicker();
     co_return co_await picker->chooseMany(options);

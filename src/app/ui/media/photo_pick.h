@@ -15,11 +15,6 @@
 // Asks the image picker for one photo. A chosen file that is no readable image is refused with an
 // error toast, so nothing is ever sent for it; nothing comes back then, as when the user chose nothing.
 QCoro::Task<std::optional<QString>> pickPhoto(ImagePickOptions options);
-// Asks the image picker for several photos at once: the copies of those that could be read, in the
-// order chosen; the same error toast when any could not. The copies are prepared on the calling
-// thread: a page that shows the photos as they come uses choosePhotos and preparePhoto instead.
-QCoro::Task<QStringList> pickPhotos(ImagePickOptions options);
-
 // Asks the image picker for several photos at once: the files chosen, in order, not yet prepared.
 QCoro::Task<QStringList> choosePhotos(ImagePickOptions options);
 

@@ -737,13 +737,6 @@ QWidget *Navigator::modalRouteOf(const QWidget *widget) {
     return nullptr;
 }
 
-Navigator *Navigator::rootOf(const QWidget *widget) {
-    Navigator *root = nullptr;
-    for (Navigator *navigator = of(widget); navigator; navigator = of(navigator))
-        root = navigator;
-    return root;
-}
-
 QSize Navigator::sizeHint() const {
     for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
         if ((*it)->kind == RouteKind::Page && (*it)->host)

@@ -198,9 +198,8 @@ public:
     void addObserver(NavigatorObserver *observer);
     void removeObserver(NavigatorObserver *observer);
 
-    // The nearest navigator above the widget within its window, and the outermost one.
+    // The nearest navigator above the widget within its window.
     static Navigator *of(const QWidget *widget);
-    static Navigator *rootOf(const QWidget *widget);
     // The dialog or sheet route (its scrim over the navigator's area) that holds the widget, or null.
     // A control's in-window popup belongs there: the route keeps the keyboard focus within itself.
     static QWidget *modalRouteOf(const QWidget *widget);

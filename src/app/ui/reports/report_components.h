@@ -71,7 +71,6 @@ public:
     // (the load's end replaces them): nothing shows in their place, as for a list without rows and
     // without an empty text.
     void setRowsWithheld(bool withheld);
-    bool rowsWithheld() const { return withheld_; }
 
 signals:
     void rowActivated(int row);
