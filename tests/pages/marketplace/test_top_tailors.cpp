@@ -1,7 +1,9 @@
 // The top tailors' page over real HTTP against the seeded demo (answers held where a test needs a
 // load still running): what a card shows as a table, the empty text while nothing is held, the next
-// page asked for at the end of the list only when one may be read, and a card opening the profile.
+// page asked for at the end of the list only when one may be read, a failed read shown with its
+// retry, and a card opening the profile.
 #include "app_fixture.h"
+#include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "data/marketplace/tailor_profile.h"
 #include "fake_service.h"
@@ -10,9 +12,12 @@
 #include "seeded_service.h"
 #include "test_main.h"
 #include "ui/async/app_loading.h"
+#include "ui/frames/business_controls.h"
+#include "ui/lists/list_body.h"
 #include "ui/lists/record_list_view.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
 using fake::Json;
@@ -229,6 +234,57 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(f.tailorReads(), asked + 1);
         QCOMPARE(f.market()->topTailors().size(), 10);
+    }
+
+    // A failed read is never shown as "nothing here": with no tailor held the failure takes the list's
+    // place, over held tailors it shows above them; either way nothing is read again until its retry,
+    // which reads the first page again (none held) or the next page (the last read failed).
+    void aFailedReadShowsItsRetry_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("first page") << false;
+        QTest::newRow("next page") << true;
+    }
+    void aFailedReadShowsItsRetry() {
+        QFETCH(bool, held);
+        TopTailors t({700, 500});
+        if (held)
+            QVERIFY(testing::run(t.market()->fetchMarketplaceData()).value);
+        QVERIFY(t.open());
+        if (held)
+            QTRY_VERIFY(t.page->view()->verticalScrollBar()->maximum() > 0);
+        const int before = t.tailorReads();
+        t.fx.service.once("GET", "/market/top-tailors",
+                          Response::json(500, Json{{"message", "Server Error"}}));
+        if (held)
+            t.scrollToEnd();
+        else
+            testing::run(t.market()->fetchMarketplaceData());
+        QTRY_VERIFY(t.market()->tailorList().error().has_value());
+        ListBody *list = t.page->list();
+        const int shownBefore = t.page->model()->rowCount();
+        QCOMPARE(shownBefore, held ? 10 : 0);
+        QCOMPARE(list->shown(), held ? ListBody::Shown::rows : ListBody::Shown::failed);
+        QVERIFY(!t.page->emptyLabel()->isVisible());
+        const QString failure = appErrorText(t.page, MarketplaceProvider::tailorsFailedText);
+        if (held) {
+            QVERIFY(list->errorRow()->isVisible());
+            QCOMPARE(list->errorLabel()->text(), failure);
+        } else {
+            QCOMPARE(list->errorState()->messageLabel()->text(), failure);
+        }
+        QPushButton *retry = list->shownRetryButton();
+        QVERIFY(retry->isVisible());
+        t.scrollToEnd();
+        QTest::qWait(50);
+        QCOMPARE(t.tailorReads(), before + 1);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(t.tailorReads(), before + 2);
+        QCOMPARE(t.fx.service.last().query.queryItemValue("page"),
+                 held ? QStringLiteral("2") : QStringLiteral("1"));
+        QTRY_VERIFY(t.page->model()->rowCount() > shownBefore);
+        QTRY_VERIFY(!t.market()->tailorList().error());
+        QVERIFY(!list->errorRow()->isVisible());
+        QCOMPARE(list->shown(), ListBody::Shown::rows);
     }
 
     // Without a session token the holder asks for nothing, whatever the page asks.

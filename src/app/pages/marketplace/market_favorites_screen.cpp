@@ -3,11 +3,12 @@
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
 #include "data/marketplace/marketplace_provider.h"
-#include "ui/async/app_loading.h"
 #include "ui/async/first_show.h"
+#include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
-#include "ui/frames/page_app_bar.h"
+#include "ui/lists/list_binding.h"
 #include "ui/market/market_favorites.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,52 +57,24 @@ private:
 
 MarketFavoritesScreen::MarketFavoritesScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("marketFavorites"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    QVBoxLayout *outer = kit::column(this, 0);
     appBar_ = new PageAppBar({}, this);
     outer->addWidget(appBar_);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kit::styleScrollBars(scroll);
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
-    note_ = kit::wrappedLabel(column, "marketFavoritesNote");
-    layout->addWidget(note_);
-
-    errorBox_ = new QWidget(column);
-    errorBox_->setObjectName(QStringLiteral("marketFavoritesError"));
-    auto *errorLayout = new QHBoxLayout(errorBox_);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorText_ = kit::wrappedLabel(errorBox_, "marketFavoritesErrorText");
-    errorLayout->addWidget(errorText_, 1);
-    retry_ = new QPushButton(errorBox_);
-    retry_->setObjectName(QStringLiteral("marketFavoritesRetry"));
-    retry_->setCursor(Qt::PointingHandCursor);
-    retry_->setFlat(true);
-    connect(retry_, &QPushButton::clicked, this, [this] { scope_.launch(load()); });
-    errorLayout->addWidget(retry_);
-    layout->addWidget(errorBox_);
-
-    spinner_ = new AppLoading(28, column);
-    spinner_->setObjectName(QStringLiteral("marketFavoritesLoading"));
-    layout->addWidget(spinner_, 0, Qt::AlignHCenter);
-    empty_ = kit::wrappedLabel(column, "marketFavoritesEmpty");
-    empty_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(empty_);
-    rowsBox_ = new QWidget(column);
-    rowsLayout_ = new QVBoxLayout(rowsBox_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(8);
-    layout->addWidget(rowsBox_);
-    layout->addStretch(1);
-    scroll->setWidget(column);
-    outer->addWidget(scroll, 1);
+    auto *notePanel = new QWidget(this);
+    note_ = kit::wrappedLabel(notePanel, "marketFavoritesNote");
+    kit::column(notePanel, 0, {16, 16, 16, 4})->addWidget(note_);
+    list_ = new ListBody({.emptyText = QStringLiteral("Weli alaab ma kaydsan."),
+                          .errorTitle = QString(),
+                          .rows = ListBody::Rows::widgets,
+                          .brandFooter = false,
+                          .errorAsGiven = true,
+                          .onRetry = [this] { scope_.launch(load()); },
+                          .leading = notePanel,
+                          .leadingShown = true},
+                         nullptr, this);
+    list_->setObjectName(QStringLiteral("marketFavoritesList"));
+    outer->addWidget(list_, 1);
 
     kit::bindTheme(this, [this] { retranslate(); });
     market_ = watch<MarketplaceProvider>(this, [this] { redraw(); });
@@ -127,22 +99,23 @@ QCoro::Task<> MarketFavoritesScreen::load() {
 
 QList<QWidget *> MarketFavoritesScreen::rows() const {
     QList<QWidget *> found;
-    for (int i = 0; i < rowsLayout_->count(); ++i)
-        if (QWidget *row = rowsLayout_->itemAt(i)->widget())
-            found << row;
+    for (QWidget *row : list_->builtRows())
+        if (auto *card = row->findChild<QWidget *>(QStringLiteral("marketFavoriteRow")))
+            found << card;
     return found;
 }
 
+QPushButton *MarketFavoritesScreen::retryButton() const { return list_->shownRetryButton(); }
+
+QLabel *MarketFavoritesScreen::errorLabel() const { return list_->errorLabel(); }
+
+QLabel *MarketFavoritesScreen::emptyLabel() const { return list_->emptyState()->titleLabel(); }
+
 void MarketFavoritesScreen::retranslate() {
-    const ColorScheme &c = kit::colors(this);
     appBar_->setParams({.title = appText(this, QStringLiteral("Kuwa la jeclaaday"))});
     note_->setText(appText(this, QStringLiteral("Liiskan qalabkan oo keliya ayuu ku kaydsan yahay.")));
-    kit::styleLabel(note_, c.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    retry_->setText(appText(this, QStringLiteral("Dib u tijaabi")));
-    empty_->setText(appText(this, QStringLiteral("Weli alaab ma kaydsan.")));
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
-    kit::styleLabel(errorText_, c.error, kit::font(TextStyle::bodyMedium));
-    shownKeys_.clear(); // rows made in the former language are made again
+    kit::styleLabel(note_, kit::colors(this).onSurfaceVariant, kit::font(TextStyle::bodyMedium));
+    drawn_ = false; // rows made in the former language are made again
     redraw();
 }
 
@@ -150,27 +123,26 @@ void MarketFavoritesScreen::redraw() {
     const MarketplaceProvider *market = market_;
     const QList<MarketItem> items =
         market && market->favoriteAccount() ? market->favorites() : QList<MarketItem>();
-    errorBox_->setVisible(error_.has_value());
-    if (error_)
-        errorText_->setText(appText(this, *error_));
-    spinner_->setVisible(loading_);
-    empty_->setVisible(!loading_ && items.isEmpty());
-    rowsBox_->setVisible(!loading_ && !items.isEmpty());
     QStringList keys;
     for (const MarketItem &item : items)
         keys << item.id.key() + u'|' + item.shownPrice() + u'|' + item.title.value_or(QString());
-    if (keys == shownKeys_)
+    // The rows stay as built while nothing they show changed.
+    if (drawn_ && keys == shownKeys_ && loading_ == drawnLoading_ && error_ == drawnError_)
         return;
+    drawn_ = true;
     shownKeys_ = keys;
     shown_ = items;
-    kit::clearLayout(rowsLayout_);
-    for (const MarketItem &item : items)
-        rowsLayout_->addWidget(buildRow(item));
+    drawnLoading_ = loading_;
+    drawnError_ = error_;
+    showWidgetRows(list_, items, [this](const MarketItem &item) { return buildRow(item); },
+                   {.loading = loading_, .error = error_ ? appText(this, *error_) : QString()});
 }
 
 QWidget *MarketFavoritesScreen::buildRow(const MarketItem &item) {
     const ColorScheme &c = kit::colors(this);
-    auto *row = new FavoriteRow([this, item] { open(item); }, rowsBox_);
+    auto *holder = new QWidget;
+    auto *row = new FavoriteRow([this, item] { open(item); }, holder);
+    kit::column(holder, 0, {16, 4, 16, 4})->addWidget(row);
     row->setStyleSheet(QStringLiteral("#marketFavoriteRow { background: %1; border: 1px solid %2;"
                                       " border-radius: 14px; }")
                            .arg(kit::css(c.surface), kit::css(c.outlineVariant)));
@@ -189,7 +161,7 @@ QWidget *MarketFavoritesScreen::buildRow(const MarketItem &item) {
     texts->addWidget(price);
     line->addLayout(texts, 1);
     line->addWidget(new MarketFavoriteButton(item, row), 0, Qt::AlignVCenter);
-    return row;
+    return holder;
 }
 
 void MarketFavoritesScreen::open(const MarketItem &item) {

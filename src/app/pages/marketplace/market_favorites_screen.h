@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/marketplace/market_item.h"
-#include "ui/binding/watch.h"
 #include "ui/async/page_scope.h"
+#include "ui/binding/watch.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,13 +14,12 @@
 
 #include <optional>
 
-class AppLoading;
 class AuthProvider;
+class ListBody;
 class MarketplaceProvider;
 class PageAppBar;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // The signed-in account's favourite items, kept on this machine: a note that the list lives here only,
 // the failure of the last load with its retry, then a spinner while it loads, "Weli alaab ma kaydsan."
@@ -37,9 +36,11 @@ public:
     // The items of the rows shown, in order.
     const QList<MarketItem> &shownItems() const { return shown_; }
     QList<QWidget *> rows() const;
-    QPushButton *retryButton() const { return retry_; }
-    QLabel *errorLabel() const { return errorText_; }
-    QLabel *emptyLabel() const { return empty_; }
+    // The retry of the failure shown (in the list's place, or above the rows).
+    QPushButton *retryButton() const;
+    QLabel *errorLabel() const;
+    QLabel *emptyLabel() const;
+    ListBody *list() const { return list_; }
 
     // (Re)loads the account's favourites with the page's loading and error.
     QCoro::Task<> load();
@@ -55,14 +56,11 @@ private:
     PageScope scope_;
     PageAppBar *appBar_ = nullptr;
     QLabel *note_ = nullptr;
-    QWidget *errorBox_ = nullptr;
-    QLabel *errorText_ = nullptr;
-    QPushButton *retry_ = nullptr;
-    AppLoading *spinner_ = nullptr;
-    QLabel *empty_ = nullptr;
-    QWidget *rowsBox_ = nullptr;
-    QVBoxLayout *rowsLayout_ = nullptr;
+    ListBody *list_ = nullptr;
     bool loading_ = true;
+    bool drawn_ = false;
+    bool drawnLoading_ = false;
+    std::optional<QString> drawnError_;
     std::optional<QString> error_;
     QList<MarketItem> shown_;
     QStringList shownKeys_;

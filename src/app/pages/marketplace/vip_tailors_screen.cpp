@@ -3,14 +3,13 @@
 #include "core/localization.h"
 #include "data/marketplace/marketplace_provider.h"
 #include "pages/marketplace/marketplace_keys.h"
-#include "ui/async/app_loading.h"
 #include "ui/frames/business_controls.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
-#include "ui/frames/page_app_bar.h"
-#include "ui/market/market_item_grid.h"
-#include "ui/lists/near_end_pager.h"
+#include "ui/lists/list_body.h"
 #include "ui/lists/record_list_view.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 
@@ -81,10 +80,6 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
     appBar_ = new PageAppBar({}, this);
     outer->addWidget(appBar_);
 
-    empty_ = kit::wrappedLabel(this, "vipTailorsEmpty");
-    empty_->setAlignment(Qt::AlignCenter);
-    outer->addWidget(empty_, 1);
-
     summary_ = new QWidget(this);
     summary_->setObjectName(QStringLiteral("vipTailorsSummary"));
     summary_->setAttribute(Qt::WA_StyledBackground, true);
@@ -115,29 +110,28 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
             return RecordCardBadge{QStringLiteral("VIP"), QIcon(), BusinessTone::gold};
         },
         VipTailorView::isVip);
-    view_ = new RecordListView(this);
-    view_->setObjectName(QStringLiteral("vipTailorsList"));
-    view_->setRecordModel(model_);
-    connect(view_, &RecordListView::openRequested, this, &VipTailorsScreen::open);
     // The next page: near the end of the scroll, and while the cards do not fill the view.
-    NearEndPager::Params paging;
-    paging.distance = nextPageDistance;
-    paging.mayLoad = [this](bool fromScroll) {
-        const MarketplaceProvider *market = market_;
-        return market && !market->isLoading() && !market->isLoadingTailors() &&
-               !market->isLoadingMoreTailors() && market->hasMoreTailors() && market->tailorsPage() >= 1 &&
-               (fromScroll || !market->tailorList().error());
-    };
-    paging.loadMore = [this] {
+    const auto more = [this] {
         if (MarketplaceProvider *market = market_)
             scope_.launch(market->loadMoreTailors());
     };
-    paging.settle = [this] { view_->layoutNow(); };
-    pager_ = new NearEndPager(view_, std::move(paging));
-    outer->addWidget(view_, 1);
-    more_ = new AppLoading(28, this);
-    more_->setObjectName(QStringLiteral("vipTailorsMore"));
-    outer->addWidget(more_, 0, Qt::AlignHCenter);
+    list_ = new ListBody({.emptyText = QStringLiteral("Weli xarqaanley lama diiwaangelin."),
+                          .loadMoreDistance = nextPageDistance,
+                          .onRetry =
+                              [this, more] {
+                                  MarketplaceProvider *market = market_;
+                                  if (market && market->topTailors().isEmpty())
+                                      scope_.launch(market->fetchTailorsWithFilter(market->selectedGender()));
+                                  else
+                                      more();
+                              },
+                          .onLoadMore = more,
+                          .onOpen = [this](int row) { open(row); }},
+                         model_, this);
+    list_->setObjectName(QStringLiteral("vipTailorsBody"));
+    list_->view()->setObjectName(QStringLiteral("vipTailorsList"));
+    list_->moreIndicator()->setObjectName(QStringLiteral("vipTailorsMore"));
+    outer->addWidget(list_, 1);
 
     kit::bindTheme(this, [this] { retranslate(); });
     market_ = watch<MarketplaceProvider>(this, [this] { redraw(); });
@@ -153,7 +147,7 @@ RecordCard VipTailorsScreen::present(const TopTailor &tailor) const {
     card.avatarColor = view.vip ? gold() : marketHue(MarketHue::lightBlue, this);
     card.avatarRing = view.vip;
     const QString customers = appTextForLanguage(language, QStringLiteral("{v0} Macaamiil"),
-                                      {{QStringLiteral("v0"), QString::number(view.customers)}});
+                                                 {{QStringLiteral("v0"), QString::number(view.customers)}});
     card.lines.append({people_, customers + QStringLiteral("   \u2605 ") + view.rating});
     if (view.hasBranch) {
         const QString name =
@@ -166,8 +160,6 @@ RecordCard VipTailorsScreen::present(const TopTailor &tailor) const {
 void VipTailorsScreen::retranslate() {
     const ColorScheme &c = kit::colors(this);
     appBar_->setParams({.title = appText(this, QStringLiteral("Top Tailors (VIP)"))});
-    empty_->setText(appText(this, QStringLiteral("Weli xarqaanley lama diiwaangelin.")));
-    kit::styleLabel(empty_, c.onSurfaceVariant, kit::font(TextStyle::bodyLarge));
     summary_->setStyleSheet(
         QStringLiteral("#vipTailorsSummary { background: %1; }").arg(kit::css(c.primaryContainer)));
     summaryIcon_->setStyleSheet(
@@ -181,19 +173,29 @@ void VipTailorsScreen::retranslate() {
     redraw();
 }
 
+RecordListView *VipTailorsScreen::view() const { return list_->view(); }
+
+QLabel *VipTailorsScreen::emptyLabel() const { return list_->emptyState()->titleLabel(); }
+
+QWidget *VipTailorsScreen::moreIndicator() const { return list_->moreIndicator(); }
+
+// The page reads no first page of its own: the holder's tailors show as they are, never a spinner in
+// their place.
 void VipTailorsScreen::redraw() {
     const MarketplaceProvider *market = market_;
     const QList<TopTailor> tailors = market ? market->topTailors() : QList<TopTailor>();
     model_->setRows(tailors);
-    const bool none = tailors.isEmpty();
-    empty_->setVisible(none);
-    summary_->setVisible(!none);
-    view_->setVisible(!none);
-    more_->setVisible(!none && market && market->isLoadingMoreTailors());
+    summary_->setVisible(!tailors.isEmpty());
     total_->setText(appText(this, QStringLiteral("{v0} Xarqaanle"),
                             {{QStringLiteral("v0"), QString::number(market ? market->totalTailors() : 0)}}));
-    if (pager_)
-        pager_->check();
+    if (!market) {
+        list_->setState({});
+        return;
+    }
+    list_->setState({.loadingMore = market->isLoadingMoreTailors(),
+                     .confirmed = market->tailorsPage() >= 1 && !market->isLoadingTailors(),
+                     .hasMore = market->hasMoreTailors(),
+                     .error = market->tailorList().error().value_or(QString())});
 }
 
 void VipTailorsScreen::open(int row) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/marketplace/market_item.h"
-#include "ui/binding/watch.h"
 #include "ui/async/page_scope.h"
+#include "ui/binding/watch.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QString>
@@ -10,9 +10,8 @@
 
 #include <optional>
 
-class AppLoading;
+class ListBody;
 class MarketplaceProvider;
-class NearEndPager;
 class PageAppBar;
 class QLabel;
 class RecordListView;
@@ -48,7 +47,8 @@ struct VipTailorView {
 // The page reads no first page of its own: while the holder holds no tailor it says "Weli xarqaanley
 // lama diiwaangelin.". Scrolling within 50 pixels of the end asks the holder for the next page unless
 // one loads or none is left, and so do the cards while they do not fill the view (a tall window),
-// unless the last page failed. A card opens the tailor's profile.
+// unless the last page failed: the failure shows with its retry (the next page again, or the first
+// while no tailor is held). A card opens the tailor's profile.
 class VipTailorsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -56,11 +56,12 @@ public:
 
     explicit VipTailorsScreen(QWidget *parent = nullptr);
 
-    RecordListView *view() const { return view_; }
+    RecordListView *view() const;
     RecordListModel<TopTailor> *model() const { return model_; }
-    QLabel *emptyLabel() const { return empty_; }
+    QLabel *emptyLabel() const;
     QLabel *totalLabel() const { return total_; }
-    AppLoading *moreIndicator() const { return more_; }
+    QWidget *moreIndicator() const;
+    ListBody *list() const { return list_; }
 
 private:
     void redraw();
@@ -71,15 +72,12 @@ private:
     Watched<MarketplaceProvider> market_;
     PageScope scope_;
     PageAppBar *appBar_ = nullptr;
-    QLabel *empty_ = nullptr;
     QWidget *summary_ = nullptr;
     QLabel *summaryIcon_ = nullptr;
     QLabel *totalCaption_ = nullptr;
     QLabel *total_ = nullptr;
-    RecordListView *view_ = nullptr;
     RecordListModel<TopTailor> *model_ = nullptr;
-    AppLoading *more_ = nullptr;
-    NearEndPager *pager_ = nullptr;
+    ListBody *list_ = nullptr;
     QIcon people_;
     QIcon place_;
 };

@@ -4,12 +4,14 @@
 #include "core/localization.h"
 #include "core/registry.h"
 #include "data/account/auth_provider.h"
-#include "ui/kit/app_button.h"
-#include "ui/kit/app_text_field.h"
 #include "ui/async/busy_bar.h"
 #include "ui/async/first_show.h"
+#include "ui/frames/business_controls.h"
+#include "ui/kit/app_button.h"
+#include "ui/kit/app_text_field.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_style.h"
+#include "ui/lists/list_body.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/navigator.h"
 
@@ -73,32 +75,27 @@ SmsCustomerPickerDialog::SmsCustomerPickerDialog(AuthProvider *auth, std::option
     column->addWidget(count_);
     collectingLine_ = kit::wrappedLabel(this, "sms-customers-collecting");
     column->addWidget(collectingLine_);
+    // The bar of a collection across the pages; the list's own loads show in the list.
     progress_ = kit::plainBusyBar(this, "", 4);
     column->addWidget(progress_);
-    previous_ = kit::wrappedLabel(this, "sms-customers-previous");
-    column->addWidget(previous_);
-    errorLabel_ = kit::wrappedLabel(this, "sms-customers-error");
-    errorLabel_->setAccessibleDescription(QStringLiteral("live"));
-    column->addWidget(errorLabel_);
-    retry_ = kit::textButton(QString(), kitIcon(KitIcon::refresh), this);
-    retry_->setObjectName(QStringLiteral("sms-customers-retry"));
-    connect(retry_, &QPushButton::clicked, this, [this] { retry(); });
-    column->addWidget(retry_, 0, Qt::AlignLeft);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
-    empty_ = kit::wrappedLabel(this, "sms-customers-empty");
-    empty_->setAlignment(Qt::AlignCenter);
-    column->addWidget(empty_);
 
     model_ =
         new RecordListModel<Customer>([this](const Customer &customer) { return cardOf(customer); }, this);
     model_->setLineCount([](const Customer &) { return 1; });
-    list_ = new RecordListView(this);
-    list_->setObjectName(QStringLiteral("sms-customers"));
-    list_->setRecordModel(model_);
-    connect(list_, &RecordListView::openRequested, this, [this](int row) { toggle(row); });
-    column->addWidget(list_, 1);
+    body_ = new ListBody({.emptyText = QStringLiteral("Macaamiil la helin"),
+                          .errorTitle = QString(),
+                          .loadMoreOnScroll = false,
+                          .errorAsGiven = true,
+                          .onRetry = [this] { retry(); },
+                          .onOpen = [this](int row) { toggle(row); }},
+                         model_, this);
+    body_->setObjectName(QStringLiteral("sms-customers-body"));
+    body_->view()->setObjectName(QStringLiteral("sms-customers"));
+    body_->errorLabel()->setAccessibleDescription(QStringLiteral("live"));
+    column->addWidget(body_, 1);
     more_ = kit::outlinedButton(QString(), QIcon(), this);
     more_->setObjectName(QStringLiteral("sms-customers-more"));
     connect(more_, &QPushButton::clicked, this, [this] {
@@ -124,6 +121,16 @@ SmsCustomerPickerDialog::SmsCustomerPickerDialog(AuthProvider *auth, std::option
 }
 
 SmsCustomerPickerDialog::~SmsCustomerPickerDialog() { stopReads(); }
+
+QWidget *SmsCustomerPickerDialog::previousNotice() const { return body_->noticeBox(); }
+
+QLabel *SmsCustomerPickerDialog::errorLabel() const { return body_->errorLabel(); }
+
+QPushButton *SmsCustomerPickerDialog::retryButton() const { return body_->shownRetryButton(); }
+
+QLabel *SmsCustomerPickerDialog::emptyLabel() const { return body_->emptyState()->titleLabel(); }
+
+RecordListView *SmsCustomerPickerDialog::list() const { return body_->view(); }
 
 QCoro::Task<std::optional<QStringList>>
 SmsCustomerPickerDialog::pick(QWidget *from, std::optional<qint64> branchId, QStringList initialSelection) {
@@ -366,22 +373,15 @@ void SmsCustomerPickerDialog::refresh() {
     collectingLine_->setText(appText(this, QStringLiteral("Doorashada waa la soo ururinayaa…")));
     kit::styleLabel(collectingLine_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
     collectingLine_->setVisible(collecting_);
-    progress_->setVisible(loading_ || collecting_);
-    previous_->setText(
-        appText(this, QStringLiteral("Natiijooyinkii hore ayaa muuqda inta raadinta cusub la xaqiijinayo.")));
-    kit::styleLabel(previous_, colors.onSurfaceVariant, kit::font(TextStyle::bodySmall));
-    previous_->setVisible(loading_ && !loaded_ && !results_.isEmpty()); // a newer read pending
-    errorLabel_->setText(error_ ? appText(this, *error_) : QString());
-    kit::styleLabel(errorLabel_, colors.error, kit::font(TextStyle::bodyMedium));
-    errorLabel_->setVisible(error_.has_value());
-    retry_->setText(appText(this, QStringLiteral("Dib u tijaabi")));
-    retry_->setVisible(error_.has_value());
-    retry_->setEnabled(!loading_ && !collecting_);
-    empty_->setText(appText(this, QStringLiteral("Macaamiil la helin")));
-    kit::styleLabel(empty_, colors.onSurfaceVariant, kit::font(TextStyle::bodyMedium));
-    empty_->setVisible(!loading_ && !error_ && results_.isEmpty());
+    progress_->setVisible(collecting_);
     model_->setRows(results_);
     model_->refreshCards(); // the ticks and whether they can change
+    // A search pending keeps the previous results, said to be the previous ones, until its answer;
+    // a next page loads under the rows; a failure says so, with its retry.
+    body_->setState({.loading = loading_ && !loaded_,
+                     .loadingMore = loading_ && loaded_,
+                     .confirmed = loaded_,
+                     .error = error_ ? appText(this, *error_) : QString()});
     more_->setText(appText(this, QStringLiteral("Soo rar kuwo kale")));
     more_->setVisible(loaded_ && page_ < lastPage_);
     more_->setEnabled(idle);

@@ -3,8 +3,8 @@
 #include "core/one_shot_clock.h"
 #include "data/customers/customer.h"
 #include "data/sms/sms_customer_reader.h"
-#include "ui/dialogs/dialog_frame.h"
 #include "ui/async/page_scope.h"
+#include "ui/dialogs/dialog_frame.h"
 #include "ui/lists/record_list_model.h"
 
 #include <QList>
@@ -20,6 +20,7 @@
 
 class AppTextField;
 class AuthProvider;
+class ListBody;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -70,11 +71,13 @@ public:
     QPushButton *selectResultsButton() const { return selectResults_; }
     QPushButton *clearButton() const { return clear_; }
     QLabel *countLabel() const { return count_; }
-    QLabel *previousNotice() const { return previous_; }
-    QLabel *errorLabel() const { return errorLabel_; }
-    QPushButton *retryButton() const { return retry_; }
-    QLabel *emptyLabel() const { return empty_; }
-    RecordListView *list() const { return list_; }
+    QWidget *previousNotice() const;
+    QLabel *errorLabel() const;
+    // The retry of the failure shown (in the list's place, or above the rows).
+    QPushButton *retryButton() const;
+    QLabel *emptyLabel() const;
+    RecordListView *list() const;
+    ListBody *body() const { return body_; }
     RecordListModel<Customer> *model() const { return model_; }
     QPushButton *moreButton() const { return more_; }
     QPushButton *confirmButton() const { return defaultButton(); }
@@ -136,12 +139,8 @@ private:
     QLabel *count_;
     QLabel *collectingLine_;
     QProgressBar *progress_;
-    QLabel *previous_;
-    QLabel *errorLabel_;
-    QPushButton *retry_;
-    QLabel *empty_;
     RecordListModel<Customer> *model_;
-    RecordListView *list_;
+    ListBody *body_;
     QPushButton *more_;
     PageScope scope_;
 };

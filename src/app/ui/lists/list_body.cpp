@@ -1,11 +1,11 @@
 #include "ui/lists/list_body.h"
 
 #include "core/localization.h"
-#include "ui/kit/app_button.h"
 #include "ui/async/app_loading.h"
+#include "ui/forms/form_section.h"
 #include "ui/frames/belvantor_footer.h"
 #include "ui/frames/business_controls.h"
-#include "ui/forms/form_section.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -272,6 +272,10 @@ QWidget *ListBody::list() const {
 
 QScrollBar *ListBody::verticalScrollBar() const {
     return rowList_ ? rowList_->verticalScrollBar() : view_->verticalScrollBar();
+}
+
+QPushButton *ListBody::shownRetryButton() const {
+    return shown() == Shown::failed && !state_.headerContent ? errorState_->actionButton() : retry_;
 }
 
 int ListBody::listTop() const { return stack_->geometry().top(); }

@@ -203,6 +203,9 @@ public:
     QWidget *errorRow() const { return errorRow_; }
     QLabel *errorLabel() const { return errorLabel_; }
     QPushButton *retryButton() const { return retry_; }
+    // The retry the state offers now: the error state's where the failure takes the list's place,
+    // else the error row's.
+    QPushButton *shownRetryButton() const;
     AppLoading *loadingIndicator() const { return loading_; }
     BusinessEmptyState *emptyState() const { return empty_; }
     BusinessEmptyState *errorState() const { return errorState_; }
