@@ -142,4 +142,27 @@ auto run(QObject *owner, std::optional<QString> token, std::function<bool()> sti
     co_return result;
 }
 
+// What became of a wait of the holder's own that is no request of the service (a paged list's load,
+// which tells its own failures; a navigation; a platform's answer; a write on a worker).
+template <typename T>
+struct Waited {
+    bool outlived = false; // false: the holder went meanwhile, and its caller returns at once
+    std::optional<typename Called<T>::Value> value{};
+    std::exception_ptr failure{}; // what the wait failed with, caught once here
+};
+
+// Runs `wait()` under the owner guard and the one catch of the call above, without a session, account
+// or generation: unlike a dropped call, a holder that went is told apart from a wait that failed.
+template <typename Wait>
+auto outlive(QObject *owner, Wait wait)
+    -> QCoro::Task<Waited<typename std::invoke_result_t<Wait>::value_type>> {
+    using T = typename std::invoke_result_t<Wait>::value_type;
+    const QPointer<QObject> self(owner);
+    QCoro::Task<Called<T>> waiting = run(
+        owner, std::nullopt, {}, [wait = std::move(wait)](RequestSession) mutable { return wait(); },
+        Rules{.withoutSession = true});
+    Called<T> waited = co_await std::move(waiting);
+    co_return Waited<T>{!self.isNull(), std::move(waited.value), waited.failure};
+}
+
 } // namespace holder_call

@@ -284,6 +284,36 @@ private slots:
         QCOMPARE(marketIdentities(market->items()), (QStringList{"n:1", "n:5", "none", "t:5", "n:7", "t:1"}));
     }
 
+    // The holder destroyed while one of its lists loads: the load ends without touching it, and
+    // nothing more is asked.
+    void aHolderGoneWhileAListLoadsIsLeftAlone_data() {
+        QTest::addColumn<QString>("load");
+        QTest::newRow("gender change") << "gender";
+        QTest::newRow("next items") << "items";
+        QTest::newRow("next tailors") << "tailors";
+    }
+    void aHolderGoneWhileAListLoadsIsLeftAlone() {
+        QFETCH(QString, load);
+        auto market = makeMarket();
+        QVERIFY(testing::run(market->fetchMarketplaceData()).value);
+        const auto gate = std::make_shared<fake::AnswerGate>();
+        const Response page =
+            Response::json(200, marketPageOf(Json::array({marketRow(1)}), true)).heldBy(gate);
+        if (load == u"items")
+            service().once("GET", "/market/items", page);
+        else
+            service().once("GET", "/market/top-tailors", page);
+        const int before = static_cast<int>(service().requests().size());
+        QCoro::Task<> loading = load == u"gender"  ? market->fetchTailorsWithFilter("men")
+                                : load == u"items" ? market->loadMoreItems()
+                                                   : market->loadMoreTailors();
+        QVERIFY(service().waitForRequests(before + 1));
+        market.reset();
+        gate->release();
+        QVERIFY(testing::run(std::move(loading)).value);
+        QCOMPARE(static_cast<int>(service().requests().size()), before + 1);
+    }
+
     // A failed page keeps its number: the next call asks for the same page.
     void aFailedPageIsAskedAgain() {
         const auto market = makeMarket();

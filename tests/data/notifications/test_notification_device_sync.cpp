@@ -382,6 +382,46 @@ private slots:
         QVERIFY(!sync->isSignedIn());
     }
 
+    // A session whose token is empty sends nothing: the run fails and is retried as any failed run.
+    void anEmptyTokenSendsNothingAndFailsTheRun() {
+        sync->update(QString(), QStringLiteral("7"), QStringLiteral("so"));
+        QVERIFY(QTest::qWaitFor([&] { return !sync->isRunning(); }));
+        idle();
+        QCOMPARE(puts().size(), 0);
+        QCOMPARE(sync->lastFailure(), QStringLiteral("Notification preference update failed."));
+        QVERIFY(clock->pendingRetry());
+    }
+
+    // The holder destroyed while it waits for the push token or for the service's answer: the run
+    // ends without touching it, and nothing more is sent.
+    void aHolderGoneWhileItWaitsIsLeftAlone_data() {
+        QTest::addColumn<bool>("forToken");
+        QTest::newRow("push token") << true;
+        QTest::newRow("answer") << false;
+    }
+    void aHolderGoneWhileItWaitsIsLeftAlone() {
+        QFETCH(bool, forToken);
+        auto never = std::make_shared<Latch>();
+        makeSync([never]() -> QCoro::Task<std::optional<QString>> {
+            co_await never->wait();
+            co_return std::nullopt;
+        });
+        if (!forToken)
+            reply = [](const Request &) { return Response::json(200, Json::object()).withDelay(200); };
+        signIn();
+        if (!forToken) {
+            clock->advance(NotificationDeviceSync::tokenWait);
+            QVERIFY(QTest::qWaitFor([&] { return puts().size() == 1; }));
+        }
+        sync.reset();
+        if (forToken)
+            clock->advance(NotificationDeviceSync::tokenWait); // the wait ends after its holder
+        idle(300);
+        QCOMPARE(puts().size(), forToken ? 0 : 1);
+        never->fire();
+        idle();
+    }
+
     void signingOutDuringTheBackOffCancelsTheRetry() {
         reply = [](const Request &) { return Response::json(500, Json::object()); };
         signIn();

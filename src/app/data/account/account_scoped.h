@@ -30,6 +30,8 @@ public:
     std::optional<QString> sessionToken() const;
     // The same token as a plain text, empty without one. A request runs through `call` below instead.
     QString requestToken() const;
+    // A session with a token is open: a call would go (without one no call sends anything).
+    bool hasSession() const { return sessionToken().has_value(); }
     // The signed-in user; the empty user without one.
     SessionUser sessionUser() const;
     // The session's current branch: the one chosen for the owner, the user's own for other roles.

@@ -55,17 +55,17 @@ QCoro::Task<> CustomerProvider::searchCustomer(QString text, std::optional<qint6
 
 QCoro::Task<> CustomerProvider::loadCustomers(std::optional<qint64> branchId, bool refresh,
                                               std::optional<QString> search) {
-    // The list reads with the token it was loaded for: a new one is a new list.
-    const std::optional<QString> token = sessionToken();
-    if (!token || disposed_)
+    if (disposed_ || !hasSession())
         co_return;
+    // The list reads with the session it was loaded for: another one is another list.
+    const RequestSession session = listSession();
     if (search)
         searchQuery_ = *search;
-    const bool contextChanged = branchId != loadedBranchId_ || loadedToken_ != token;
+    const bool contextChanged = branchId != loadedBranchId_ || loadedToken_ != session.token;
     if (!refresh && !contextChanged && (isLoading() || isLoadingMore()))
         co_return;
     if (refresh || contextChanged || !list_.firstPageLoaded()) {
-        loadedToken_ = token;
+        loadedToken_ = session.token;
         loadedBranchId_ = branchId;
         co_await list_.reload(contextChanged ? PagedListBase::Reload::ClearRows
                                              : PagedListBase::Reload::KeepRows);
@@ -141,7 +141,7 @@ holder_call::Rules CustomerProvider::saveRules() {
 }
 
 QCoro::Task<WriteOutcome> CustomerProvider::saveCustomer(Customer customer, std::optional<qint64> createIn) {
-    if (disposed_ || !sessionToken())
+    if (disposed_ || !hasSession())
         co_return WriteOutcome::dropped();
     beginWrite();
     QCoro::Task<Called<Customer>> sending = call(
@@ -176,7 +176,7 @@ QCoro::Task<WriteOutcome> CustomerProvider::saveCustomer(Customer customer, std:
 
 QCoro::Task<WriteOutcome> CustomerProvider::deleteCustomer(qint64 customerId) {
     // Without a session the call would not start: no write to count.
-    if (disposed_ || !sessionToken())
+    if (disposed_ || !hasSession())
         co_return WriteOutcome::dropped();
     beginWrite();
     holder_call::Rules rules{.prefix = ExceptionPrefix::kept, .unexpectedText = unexpectedFailureText};
@@ -224,7 +224,7 @@ void CustomerProvider::clearStatement() {
 
 QCoro::Task<WriteOutcome> CustomerProvider::makePayment(qint64 customerId, Money amount, QString paymentDate,
                                                         qint64 financialAccountId, QString note) {
-    if (disposed_ || !sessionToken())
+    if (disposed_ || !hasSession())
         co_return WriteOutcome::dropped();
     beginWrite();
     const QString action = QStringLiteral("payment|%1|%2|%3|%4|%5")

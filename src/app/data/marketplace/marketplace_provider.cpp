@@ -3,10 +3,10 @@
 #include "core/json.h"
 #include "core/preference_keys.h"
 #include "data/account/auth_provider.h"
+#include "data/holder_call.h"
 #include <platform/preferences.h>
 
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -134,11 +134,12 @@ QCoro::Task<> MarketplaceProvider::fetchMarketplaceData() {
 QCoro::Task<> MarketplaceProvider::fetchTailorsWithFilter(QString gender) {
     if (disposed_)
         co_return;
-    const QPointer<MarketplaceProvider> self(this);
     selectedGender_ = std::move(gender);
     error_.reset();
-    co_await tailors_.reload(PagedListBase::Reload::KeepRows);
-    if (!self || disposed_)
+    QCoro::Task<holder_call::Waited<void>> loading =
+        holder_call::outlive(this, [this] { return tailors_.reload(PagedListBase::Reload::KeepRows); });
+    const holder_call::Waited<void> loaded = co_await std::move(loading);
+    if (!loaded.outlived || disposed_)
         co_return;
     takeListError(tailors_);
     notifyListeners();
@@ -147,10 +148,11 @@ QCoro::Task<> MarketplaceProvider::fetchTailorsWithFilter(QString gender) {
 QCoro::Task<> MarketplaceProvider::loadMoreItems() {
     if (disposed_ || loading_ || items_.isLoading() || items_.isLoadingMore() || !items_.hasMore())
         co_return;
-    const QPointer<MarketplaceProvider> self(this);
     error_.reset();
-    co_await items_.loadMore();
-    if (!self || disposed_)
+    QCoro::Task<holder_call::Waited<void>> loading =
+        holder_call::outlive(this, [this] { return items_.loadMore(); });
+    const holder_call::Waited<void> loaded = co_await std::move(loading);
+    if (!loaded.outlived || disposed_)
         co_return;
     takeListError(items_);
     notifyListeners();
@@ -160,10 +162,11 @@ QCoro::Task<> MarketplaceProvider::loadMoreTailors() {
     if (disposed_ || loading_ || tailors_.isLoading() || tailors_.isLoadingMore() || !tailors_.hasMore() ||
         listSession().isEmpty())
         co_return;
-    const QPointer<MarketplaceProvider> self(this);
     error_.reset();
-    co_await tailors_.loadMore();
-    if (!self || disposed_)
+    QCoro::Task<holder_call::Waited<void>> loading =
+        holder_call::outlive(this, [this] { return tailors_.loadMore(); });
+    const holder_call::Waited<void> loaded = co_await std::move(loading);
+    if (!loaded.outlived || disposed_)
         co_return;
     takeListError(tailors_);
     notifyListeners();
@@ -236,34 +239,32 @@ QCoro::Task<> MarketplaceProvider::loadFavoritesFor(QString account) {
     favorites_.clear();
     const quint64 revision = ++favoritesRevision_;
     favoritesLoaded_ = true;
-    try {
-        readFavorites(account);
-    } catch (...) {
+    if (const std::optional<QString> failure = readFavorites(account)) {
         if (favoritesRevision_ == revision)
             favoritesLoaded_ = false; // the next call loads again
-        throw;
+        throw std::runtime_error(failure->toStdString());
     }
     notifyListeners();
 }
 
 // The stored list, into the held favourites: an unreadable text is an empty list; a stored value that
-// is no text, or a list that is no list of maps, fails.
-void MarketplaceProvider::readFavorites(const QString &account) {
+// is no text, or a list that is no list of maps, fails (the failure's text; none when read).
+std::optional<QString> MarketplaceProvider::readFavorites(const QString &account) {
     const std::shared_ptr<PreferenceStore> store = preferenceStore();
     const std::optional<QVariant> stored = store->value(favoritesKeyPrefix + account);
     if (stored && stored->typeId() != QMetaType::QString)
-        throw std::runtime_error("the stored favourites are not a text");
+        return QStringLiteral("the stored favourites are not a text");
     const QString text = stored ? stored->toString() : QStringLiteral("[]");
     const std::optional<Json> decoded = json::parse(text.toUtf8());
     if (!decoded)
-        return;
+        return std::nullopt;
     if (!decoded->is_array())
-        throw std::runtime_error("the stored favourites are not a list");
+        return QStringLiteral("the stored favourites are not a list");
     QStringList order;
     QHash<QString, MarketItem> byKey;
     for (const Json &entry : *decoded) {
         if (!entry.is_object())
-            throw std::runtime_error("a stored favourite is not a map");
+            return QStringLiteral("a stored favourite is not a map");
         MarketItem item = MarketItem::fromJson(entry);
         if (item.id.isNull())
             continue;
@@ -273,6 +274,7 @@ void MarketplaceProvider::readFavorites(const QString &account) {
     }
     favoriteOrder_ = std::move(order);
     favorites_ = std::move(byKey);
+    return std::nullopt;
 }
 
 QString MarketplaceProvider::encodedFavorites() const {
@@ -291,7 +293,6 @@ QCoro::Task<> MarketplaceProvider::toggleFavorite(MarketItem item) {
     co_await loadFavoritesFor(*account);
     if (disposed_ || favoriteAccount_ != account || item.id.isNull())
         co_return;
-    const QPointer<MarketplaceProvider> self(this);
     const quint64 revision = ++favoritesRevision_;
     const QStringList orderBefore = favoriteOrder_;
     const QHash<QString, MarketItem> before = favorites_;
@@ -321,13 +322,15 @@ QCoro::Task<> MarketplaceProvider::toggleFavorite(MarketItem item) {
     write->text = encodedFavorites();
     write->revision = revision;
     startNextWrite();
-    co_await write->done.wait();
+    QCoro::Task<holder_call::Waited<void>> storing =
+        holder_call::outlive(this, [write] { return write->done.wait(); });
+    const holder_call::Waited<void> stored = co_await std::move(storing);
     if (write->written)
         co_return;
     // Refused: the list goes back to what the store held before the write's first toggle, unless the
     // favourites changed since its last one.
-    if (self && !disposed_ && favoriteAccount_ == account && favoritesRevision_ == write->revision &&
-        !write->restored) {
+    if (stored.outlived && !disposed_ && favoriteAccount_ == account &&
+        favoritesRevision_ == write->revision && !write->restored) {
         write->restored = true;
         favoriteOrder_ = write->orderBefore;
         favorites_ = write->before;

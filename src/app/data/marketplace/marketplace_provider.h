@@ -128,7 +128,7 @@ private:
     };
 
     QCoro::Task<> loadFavoritesFor(QString account);
-    void readFavorites(const QString &account);
+    std::optional<QString> readFavorites(const QString &account);
     QString encodedFavorites() const;
     void clearFavorites();
     void startNextWrite();

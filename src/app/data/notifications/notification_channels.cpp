@@ -1,9 +1,9 @@
 #include "data/notifications/notification_channels.h"
 
 #include "core/async_wait.h"
-#include <QCoreApplication>
+#include "data/holder_call.h"
 
-#include <QPointer>
+#include <QCoreApplication>
 
 NotificationChannel notificationChannelForLanguage(const QString &language) {
     if (language == u"en")
@@ -22,7 +22,6 @@ QCoro::Task<> NotificationChannels::synchronize(QString language) {
     requested_ = language == u"en" ? QStringLiteral("en") : QStringLiteral("so");
     if (!pending_ && applied_ == requested_)
         co_return;
-    QPointer<NotificationChannels> self(this);
     // One latch per waiter, connected before the update starts (it may end at once): several callers
     // may wait on the same update.
     Latch done;
@@ -32,29 +31,29 @@ QCoro::Task<> NotificationChannels::synchronize(QString language) {
         lastError_ = nullptr;
         runUpdate();
     }
-    co_await done.wait();
-    if (self && self->lastError_)
-        std::rethrow_exception(self->lastError_);
+    QCoro::Task<holder_call::Waited<void>> waiting =
+        holder_call::outlive(this, [&done] { return done.wait(); });
+    const holder_call::Waited<void> updated = co_await std::move(waiting);
+    if (updated.outlived && lastError_)
+        std::rethrow_exception(lastError_);
 }
 
 QCoro::Task<> NotificationChannels::runUpdate() {
-    QPointer<NotificationChannels> self(this);
-    try {
-        while (self && applied_ != requested_) {
-            const QString language = requested_;
-            const NotificationChannel channel = notificationChannelForLanguage(language);
-            co_await create_(channel);
-            if (!self)
-                co_return;
-            current_ = channel;
-            applied_ = language;
+    while (applied_ != requested_) {
+        const QString language = requested_;
+        const NotificationChannel channel = notificationChannelForLanguage(language);
+        QCoro::Task<holder_call::Waited<void>> creating =
+            holder_call::outlive(this, [create = create_, channel] { return create(channel); });
+        const holder_call::Waited<void> created = co_await std::move(creating);
+        if (!created.outlived)
+            co_return;
+        if (created.failure) {
+            lastError_ = created.failure;
+            break;
         }
-    } catch (...) {
-        if (self)
-            lastError_ = std::current_exception();
+        current_ = channel;
+        applied_ = language;
     }
-    if (!self)
-        co_return;
     pending_ = false;
     emit updateFinished(); // waiters resume in a later turn of the event loop
 }

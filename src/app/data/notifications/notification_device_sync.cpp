@@ -9,8 +9,6 @@
 
 #include <platform/preferences.h>
 
-#include <QPointer>
-
 #include <algorithm>
 
 NotificationDeviceFailure::NotificationDeviceFailure(QString message)
@@ -47,12 +45,13 @@ struct TokenAnswer {
     Latch answered;
 };
 
-// Asks the source; its failure counts as no token.
+// Asks the source; its failure counts as no token. The answer's latch owns the wait.
 QCoro::Task<> readToken(NotificationDeviceSync::TokenSource source, std::shared_ptr<TokenAnswer> answer) {
-    try {
-        answer->token = co_await source();
-    } catch (...) {
-    }
+    QCoro::Task<holder_call::Waited<std::optional<QString>>> asking =
+        holder_call::outlive(&answer->answered, std::move(source));
+    const holder_call::Waited<std::optional<QString>> asked = co_await std::move(asking);
+    if (asked.value)
+        answer->token = *asked.value;
     answer->answered.fire();
 }
 
@@ -143,22 +142,25 @@ void NotificationDeviceSync::startRun() {
 }
 
 QCoro::Task<> NotificationDeviceSync::run(std::shared_ptr<Run> current) {
-    QPointer<NotificationDeviceSync> self(this);
-    QCoro::Task<std::optional<QString>> sending = sendLoop();
-    const std::optional<QString> failure = co_await std::move(sending);
-    if (self) {
-        if (failure) {
-            self->lastFailure_ = *failure;
-            self->scheduleRetry();
-        }
-        if (self->running_ == current)
-            self->running_.reset();
+    QCoro::Task<holder_call::Waited<std::optional<QString>>> sending =
+        holder_call::outlive(this, [this] { return sendLoop(); });
+    holder_call::Waited<std::optional<QString>> sent = co_await std::move(sending);
+    if (!sent.outlived) {
+        current->done.fire();
+        co_return;
     }
+    if (sent.failure)
+        std::rethrow_exception(sent.failure);
+    if (const std::optional<QString> &failure = *sent.value) {
+        lastFailure_ = *failure;
+        scheduleRetry();
+    }
+    if (running_ == current)
+        running_.reset();
     current->done.fire();
-    // A change that came while the run was ending is sent at once.
-    if (self && !self->disposed_ && !self->running_ && self->isSignedIn() && !self->isAcknowledged() &&
-        !self->isRetryPending())
-        self->startRun();
+    // A change that came while the run was ending is sent at once (the waiters resume later).
+    if (!disposed_ && !running_ && isSignedIn() && !isAcknowledged() && !isRetryPending())
+        startRun();
 }
 
 QCoro::Task<std::optional<QString>> NotificationDeviceSync::askPushToken() {
@@ -175,7 +177,6 @@ QCoro::Task<std::optional<QString>> NotificationDeviceSync::askPushToken() {
 }
 
 QCoro::Task<std::optional<QString>> NotificationDeviceSync::sendLoop() {
-    QPointer<NotificationDeviceSync> self(this);
     const std::shared_ptr<PreferenceStore> store = preferenceStore();
     if (disposed_)
         co_return std::nullopt;
@@ -199,10 +200,12 @@ QCoro::Task<std::optional<QString>> NotificationDeviceSync::sendLoop() {
         const QString language = language_;
         const std::optional<QString> pushBefore = pushToken_;
 
-        const std::optional<QString> fresh = co_await askPushToken();
-        if (!self || disposed_)
+        QCoro::Task<holder_call::Waited<std::optional<QString>>> asking =
+            holder_call::outlive(this, [this] { return askPushToken(); });
+        const holder_call::Waited<std::optional<QString>> asked = co_await std::move(asking);
+        if (!asked.outlived || disposed_)
             co_return std::nullopt;
-        if (fresh && pushToken_ == pushBefore)
+        if (const std::optional<QString> &fresh = *asked.value; fresh && pushToken_ == pushBefore)
             pushToken_ = fresh;
         if (generation_ != generation)
             continue;
@@ -221,21 +224,23 @@ QCoro::Task<std::optional<QString>> NotificationDeviceSync::sendLoop() {
         body["platform"] = platform;
         if (pushToken_)
             body["fcm_token"] = json::toStd(*pushToken_);
-        auto sending = holder_call::run(
-            this, accessToken, {},
-            [this, body](RequestSession session) {
-                return api_.registerDevice(std::move(session.token), body);
-            },
-            {.unexpectedText = QStringLiteral("Unknown failure."), .failureText = deviceFailureText});
+        auto sending =
+            holder_call::run(this, accessToken, {},
+                             [this, body](RequestSession session) {
+                                 return api_.registerDevice(std::move(session.token), body);
+                             },
+                             {.unexpectedText = QStringLiteral("Unknown failure."),
+                              .failureText = deviceFailureText,
+                              .noSessionText = QStringLiteral("Notification preference update failed.")});
         const Called<Json> answer = co_await std::move(sending);
-        if (!self || disposed_)
+        // Dropped: the holder went (the request carries no cancellation of its own).
+        if (answer.dropped() || disposed_)
             co_return std::nullopt;
         // A newer change makes this answer stale: the next attempt goes out at once.
         if (generation_ != generation)
             continue;
-        if (answer.failure || !answer.value) // without a token nothing was sent
-            co_return answer.failure ? answer.outcome.text
-                                     : QStringLiteral("Notification preference update failed.");
+        if (!answer.ok()) // without a token nothing was sent
+            co_return answer.outcome.text;
 
         const Json &reply = *answer.value;
         std::optional<qint64> answered;
@@ -265,9 +270,9 @@ void NotificationDeviceSync::scheduleRetry() {
     const qint64 failuresBefore = failures_;
     ++failures_;
     cancelRetry();
-    QPointer<NotificationDeviceSync> self(this);
-    retry_ = clock_->start(retryDelay(failuresBefore), [self] {
-        if (self && !self->disposed_ && !self->running_)
-            self->startRun();
+    // The timer belongs to the holder: destroyed with it, it never fires after.
+    retry_ = clock_->start(retryDelay(failuresBefore), [this] {
+        if (!disposed_ && !running_)
+            startRun();
     });
 }

@@ -1,6 +1,7 @@
 #include "data/notifications/notification_router.h"
 
 #include "core/json.h"
+#include "data/holder_call.h"
 
 #include <QPointer>
 
@@ -106,7 +107,6 @@ void NotificationRouter::drain() { runDrain(); }
 QCoro::Task<> NotificationRouter::runDrain() {
     if (draining_ || isBlocked() || !ready_ || !userId_ || !accessToken_)
         co_return;
-    QPointer<NotificationRouter> self(this);
     draining_ = true;
     while (!isBlocked() && ready_) {
         if (queue_.isEmpty() || !userId_ || !accessToken_)
@@ -115,16 +115,18 @@ QCoro::Task<> NotificationRouter::runDrain() {
         const std::optional<NotificationTarget> destination = admit(tap);
         if (!destination || !navigate_)
             continue;
+        // The navigation may ask after the router has gone: it holds the router weakly.
         const qint64 generation = generation_;
-        IsCurrent isCurrent = [self, generation] {
-            return self && !self->isBlocked() && self->ready_ && self->generation_ == generation;
+        IsCurrent isCurrent = [router = QPointer<NotificationRouter>(this), generation] {
+            return router && !router->isBlocked() && router->ready_ && router->generation_ == generation;
         };
         // A failed opening loses its tap; the next one is handled all the same.
-        try {
-            co_await navigate_(*destination, std::move(isCurrent));
-        } catch (...) {
-        }
-        if (!self)
+        QCoro::Task<holder_call::Waited<void>> opening =
+            holder_call::outlive(this, [navigate = navigate_, target = *destination, isCurrent] {
+                return navigate(target, isCurrent);
+            });
+        const holder_call::Waited<void> opened = co_await std::move(opening);
+        if (!opened.outlived)
             co_return;
     }
     draining_ = false;

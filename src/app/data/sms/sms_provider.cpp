@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/localization.h"
 #include "data/account/auth_provider.h"
+#include "data/holder_call.h"
 #include "data/sms/sms_service.h"
 
 #include <exception>
@@ -42,21 +43,22 @@ QString purchaseFailureFrame(const QString &detail) {
 // The text of a failed call whose outcome is known: an AuthException's message, with a refusal's field
 // reasons one a line under it; any other failure's own text held in `frame`.
 QString failureMessage(std::exception_ptr failure, Framed frame) {
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const AuthException &error) {
+    if (const std::optional<AuthException> error = holder_call::answerOf(failure)) {
         QStringList reasons;
-        if (error.statusCode == 422 && error.errors)
-            for (const FieldError &field : fieldErrorsOf(*error.errors))
+        if (error->statusCode == 422 && error->errors)
+            for (const FieldError &field : fieldErrorsOf(*error->errors))
                 reasons << field.messages.join(QStringLiteral(", "));
         if (reasons.isEmpty())
-            return error.message;
-        return composedText(QString(), {error.message, reasons.join(u'\n')});
-    } catch (const std::exception &error) {
-        return frame(failureText(error, ExceptionPrefix::kept));
-    } catch (...) {
+            return error->message;
+        return composedText(QString(), {error->message, reasons.join(u'\n')});
     }
-    return frame(QString());
+    // Any other failure's own text in the frame; one of no known kind, the frame alone.
+    const holder_call::Rules rules{.prefix = ExceptionPrefix::kept,
+                                   .unexpectedText = frame(QString()),
+                                   .failureText = [frame](const std::exception &error) {
+                                       return frame(failureText(error, ExceptionPrefix::kept));
+                                   }};
+    return holder_call::outcomeOf(std::move(failure), rules).text;
 }
 
 QString textFormOf(const Json &value) { return json::shownText(value); }

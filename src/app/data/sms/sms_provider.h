@@ -48,8 +48,6 @@ public:
     const std::optional<QString> &packagesError() const { return packagesError_; }
     const std::optional<QString> &historyError() const { return historyError_; }
 
-    // A session with a token is open (without one no operation sends anything).
-    bool hasSession() const { return sessionToken().has_value(); }
     // The business's SMS balance from the session's user: "sms_limit", else "sms_balance", read as a
     // whole number (0 when missing or not whole).
     qint64 smsBalance() const;
