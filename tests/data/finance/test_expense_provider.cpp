@@ -134,9 +134,9 @@ private slots:
         service().once("POST", "/operational-expenses", Response::json(201, expenseJson(9)));
         testing::SessionBound<ExpenseProvider> provider;
         testing::run(provider.fetchExpenses(std::nullopt));
-        QVERIFY(*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(1250), "2026-12-01", 3,
-                                                     std::nullopt))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.createExpense(12, "Biyo", Money::fromCents(1250), "2026-12-01", 3, std::nullopt))
+                    .value->ok());
         const fake::Request sent = service().requestsTo("/operational-expenses").last();
         QCOMPARE(sent.body,
                  QByteArray(R"({"branch_id":12,"category":"Biyo","amount":12.5,)"
@@ -159,7 +159,7 @@ private slots:
         const auto outcome = testing::run(
             provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3, std::nullopt));
         QVERIFY(!outcome.error);
-        QVERIFY(*outcome.value);
+        QVERIFY(outcome.value->ok());
         QVERIFY(provider.expenses().isEmpty());
         QVERIFY(!provider.errors());
     }
@@ -169,11 +169,12 @@ private slots:
             "POST", "/operational-expenses",
             Response::json(422, Json{{"message", "x"}, {"errors", Json{{"amount", Json::array({"big"})}}}}));
         testing::SessionBound<ExpenseProvider> provider;
-        QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3,
-                                                      QString("a")))
-                      .value);
-        QVERIFY(entryAt(*provider.errors(), "amount").is_array()); // the service's messages
-        QVERIFY(!provider.generalError());
+        const auto sent = testing::run(
+            provider.createExpense(12, "Biyo", Money::fromCents(100), "2026-12-01", 3, QString("a")));
+        QVERIFY(!sent.value->ok());
+        const OptionalJson errors = ExpenseProvider::errorsOf(sent.value->failure);
+        QVERIFY(entryAt(*errors, "amount").is_array()); // the service's messages
+        QVERIFY(!ExpenseProvider::generalOf(errors));
     }
 
     void updateBodyAndPlace() {
@@ -184,15 +185,15 @@ private slots:
         service().on("PUT", "/operational-expenses/7", Response::json(200, expenseJson(7)));
         testing::SessionBound<ExpenseProvider> provider;
         testing::run(provider.fetchExpenses(std::nullopt));
-        QVERIFY(*testing::run(provider.updateExpense(2, "Biyo", Money::fromCents(2000), "2026-12-01",
-                                                     std::nullopt, std::nullopt))
-                     .value);
+        QVERIFY(testing::run(provider.updateExpense(2, "Biyo", Money::fromCents(2000), "2026-12-01",
+                                                    std::nullopt, std::nullopt))
+                    .value->ok());
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"category":"Biyo","amount":20.0,"expense_date":"2026-12-01"})"));
         QCOMPARE(provider.expenses().at(1).amount, Money::fromCents(2000));
-        QVERIFY(*testing::run(
-                     provider.updateExpense(7, "Biyo", Money::fromCents(2000), "2026-12-01", 3, QString("x")))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.updateExpense(7, "Biyo", Money::fromCents(2000), "2026-12-01", 3, QString("x")))
+                    .value->ok());
         QCOMPARE(service().requests().last().body,
                  QByteArray(R"({"category":"Biyo","amount":20.0,"expense_date":"2026-12-01",)"
                             R"("financial_account_id":3,"description":"x"})"));
@@ -244,22 +245,23 @@ private slots:
             return Money::of(finance.accounts().at(2).currentBalance);
         };
         const Money start = zaad();
-        QVERIFY(*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(1500), "2026-12-01", 3,
-                                                     std::nullopt))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.createExpense(12, "Biyo", Money::fromCents(1500), "2026-12-01", 3, std::nullopt))
+                    .value->ok());
         QCOMPARE(zaad(), start - Money::fromCents(1500));
         const qint64 id = provider.expenses().first().id;
-        QVERIFY(*testing::run(provider.updateExpense(id, "Biyo", Money::fromCents(1000), "2026-12-01", 3,
-                                                     std::nullopt))
-                     .value);
+        QVERIFY(testing::run(
+                    provider.updateExpense(id, "Biyo", Money::fromCents(1000), "2026-12-01", 3, std::nullopt))
+                    .value->ok());
         QCOMPARE(zaad(), start - Money::fromCents(1000));
         QVERIFY(!testing::run(provider.deleteExpense(id)).error);
         QCOMPARE(zaad(), start);
         // A payment the account cannot cover is refused with field errors.
-        QVERIFY(!*testing::run(provider.createExpense(12, "Biyo", Money::fromCents(9999900), "2026-12-01", 3,
-                                                      std::nullopt))
-                      .value);
-        QVERIFY(entryAt(*provider.errors(), "amount").is_array()); // the service's messages
+        const auto refused = testing::run(
+            provider.createExpense(12, "Biyo", Money::fromCents(9999900), "2026-12-01", 3, std::nullopt));
+        QVERIFY(!refused.value->ok());
+        QVERIFY(entryAt(*ExpenseProvider::errorsOf(refused.value->failure), "amount")
+                    .is_array()); // the service's messages
 
         QVERIFY(testing::run(
                     auth.login(fake::SeededService::branchManagerPhone(), fake::SeededService::demoPassword))

@@ -143,23 +143,27 @@ QCoro::Task<MoneyEnd> performMoneyAction(MoneyHolders *h, QString action) {
     }
     if (action == u"expense") {
         const QString day = QStringLiteral("2026-01-02");
-        QCoro::Task<bool> sent = h->expenses.createExpense(11, QStringLiteral("Kiro"), Money::fromCents(5000),
-                                                           day, 1, std::nullopt);
-        if (!co_await std::move(sent)) {
-            end.unknown = h->expenses.outcomeUnknown();
+        QCoro::Task<Called<void>> sent = h->expenses.createExpense(
+            11, QStringLiteral("Kiro"), Money::fromCents(5000), day, 1, std::nullopt);
+        const Called<void> recorded = co_await std::move(sent);
+        if (!recorded.ok()) {
+            end.unknown = recorded.unknown();
             end.refused = !end.unknown;
-            end.text = h->expenses.generalError().value_or(
-                jsonText((h->expenses.errors() ? *h->expenses.errors() : Json::object())));
+            const OptionalJson errors = ExpenseProvider::errorsOf(recorded.failure);
+            end.text =
+                ExpenseProvider::generalOf(errors).value_or(jsonText((errors ? *errors : Json::object())));
         }
         co_return end;
     }
     if (action == u"fabric sale") {
         const std::optional<QString> buyer = QStringLiteral("Socoto");
-        QCoro::Task<bool> sent = h->fabric.sellFabric(1001, 2, 25, 1, buyer, std::nullopt);
-        if (!co_await std::move(sent)) {
-            end.unknown = h->fabric.outcomeUnknown();
+        QCoro::Task<Called<void>> sent = h->fabric.sellFabric(1001, 2, 25, 1, buyer, std::nullopt);
+        const Called<void> sold = co_await std::move(sent);
+        if (!sold.ok()) {
+            end.unknown = sold.unknown();
             end.refused = !end.unknown;
-            end.text = jsonText((h->fabric.errors() ? *h->fabric.errors() : Json::object()));
+            const OptionalJson errors = FabricSaleProvider::errorsOf(sold.failure);
+            end.text = jsonText((errors ? *errors : Json::object()));
         }
         co_return end;
     }

@@ -266,7 +266,7 @@ private slots:
         const auto balanceOf = [this](qint64 id) { return demo->state().financeCents.value(id); };
         const std::string stock = stockOf(1001);
         const qint64 balance = balanceOf(1);
-        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 2.5, 4, 1, QString("Socoto"), std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 2.5, 4, 1, QString("Socoto"), std::nullopt)).ok());
         const fake::Request &sent = service().requests().last();
         QCOMPARE(sent.body, QByteArray(R"({"inventory_id":1001,"yards":2.5,"price_per_yard":4.0,)"
                                        R"("account_id":1,"customer_name":"Socoto","buyer_branch_id":null})"));
@@ -274,11 +274,12 @@ private slots:
         QCOMPARE(QString::fromStdString(stockOf(1001)).toDouble(),
                  QString::fromStdString(stock).toDouble() - 2.5);
         QCOMPARE(balanceOf(1), balance + 1000);
-        QVERIFY(!provider.errors());
         QVERIFY(!provider.isSubmitting());
         // Too many yards: the service's field errors.
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 9999, 4, 1, std::nullopt, 12)));
-        QCOMPARE(jsonText((provider.errors() ? *provider.errors() : Json())),
+        const Called<void> refused = QCoro::waitFor(provider.sellFabric(1001, 9999, 4, 1, std::nullopt, 12));
+        QVERIFY(!refused.ok());
+        const OptionalJson errors = FabricSaleProvider::errorsOf(refused.failure);
+        QCOMPARE(jsonText((errors ? *errors : Json())),
                  QString(R"({"yards":["Stock-ga kuma filna tiradan."]})"));
     }
 
@@ -304,9 +305,12 @@ private slots:
         testing::SessionBound<FabricSaleProvider> provider;
         provider.stub.open(token);
         service().once("POST", "/sell-fabric", Response::json(status, jsonOf(body)));
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 1, 1, std::nullopt, std::nullopt)));
-        QCOMPARE(jsonText((provider.errors() ? *provider.errors() : Json())), errors);
-        QVERIFY(!provider.outcomeUnknown());
+        const Called<void> sold =
+            QCoro::waitFor(provider.sellFabric(1001, 1, 1, 1, std::nullopt, std::nullopt));
+        QVERIFY(!sold.ok());
+        const OptionalJson kept = FabricSaleProvider::errorsOf(sold.failure);
+        QCOMPARE(jsonText((kept ? *kept : Json())), errors);
+        QVERIFY(!sold.unknown());
     }
 
     // A sale whose answer is lost may have been recorded: it says so, and the very same sale sent
@@ -319,12 +323,15 @@ private slots:
                                   Json{{"method", "POST"}, {"path", "/sell-fabric"}, {"faults", {"drop"}}}))
                      .error);
         const qsizetype sales = demo->state().fabricSales.size();
-        QVERIFY(!QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));
-        QVERIFY(provider.outcomeUnknown());
-        QCOMPARE(textAt(*provider.errors(), "general"), FabricSaleProvider::unknownOutcomeText);
+        const Called<void> lost =
+            QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt));
+        QVERIFY(!lost.ok());
+        QVERIFY(lost.unknown());
+        QCOMPARE(textAt(*FabricSaleProvider::errorsOf(lost.failure), "general"),
+                 FabricSaleProvider::unknownOutcomeText);
         const QByteArray key = service().requests().last().header("Idempotency-Key");
         QCOMPARE(demo->state().fabricSales.size(), sales + 1);
-        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)));
+        QVERIFY(QCoro::waitFor(provider.sellFabric(1001, 1, 3, 1, std::nullopt, std::nullopt)).ok());
         QCOMPARE(service().requests().last().header("Idempotency-Key"), key);
         QCOMPARE(demo->state().fabricSales.size(), sales + 1);
     }

@@ -173,7 +173,7 @@ private slots:
             testing::run(customers.makePayment(201, Money::fromCents(2000), today, 1, "")).value->isSaved());
         testing::SessionBound<FabricSaleProvider> fabric;
         fabric.stub.open(token);
-        QVERIFY(QCoro::waitFor(fabric.sellFabric(1001, 2, 25, 1, QString("Socoto"), std::nullopt)));
+        QVERIFY(QCoro::waitFor(fabric.sellFabric(1001, 2, 25, 1, QString("Socoto"), std::nullopt)).ok());
         testing::SessionBound<SupplierProvider> suppliers;
         suppliers.stub.open(token);
         const SupplierPaymentRequest supplierPayment{.supplierId = 3,
@@ -208,8 +208,9 @@ private slots:
         QCOMPARE(int(received.value->kind), int(StockIntakeSendResult::Kind::Confirmed));
         testing::SessionBound<ExpenseProvider> expenses;
         expenses.stub.open(token);
-        QVERIFY(QCoro::waitFor(
-            expenses.createExpense(11, "Kiro", Money::fromCents(2000), today, 1, std::nullopt)));
+        QVERIFY(
+            QCoro::waitFor(expenses.createExpense(11, "Kiro", Money::fromCents(2000), today, 1, std::nullopt))
+                .ok());
         QVERIFY(QCoro::waitFor(salaries.paySalary(*unpaid->id, month, 1, today)).isSaved());
         testing::SessionBound<WalletProvider> wallets;
         wallets.stub.open(token);
@@ -307,7 +308,8 @@ private slots:
         testing::SessionBound<ExpenseProvider> expenses;
         expenses.stub.open(token);
         QVERIFY(QCoro::waitFor(expenses.createExpense(11, "Kiro", Money::fromCents(1500),
-                                                      back.toString(Qt::ISODate), 1, std::nullopt)));
+                                                      back.toString(Qt::ISODate), 1, std::nullopt))
+                    .ok());
 
         const qint64 stock = 500 + 2000;
         const qint64 out = stock + 1500;

@@ -35,13 +35,13 @@ namespace {
 // The demo workshop whose signboard never shows its registered name.
 const QString mismatchPhone = QStringLiteral("252610000014");
 
-struct ProfileFrame {
+struct CompleteProfileFrame {
     testing::AppFixture fx{{900, 1000}};
     std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
     QTemporaryDir dir;
     CompleteProfileScreen *page = nullptr;
 
-    explicit ProfileFrame(const QString &phone) {
+    explicit CompleteProfileFrame(const QString &phone) {
         PlatformRegistry::registerFacility<ImagePicker>(picker);
         if (!fx.signIn(phone))
             qFatal("cannot sign in");
@@ -51,7 +51,7 @@ struct ProfileFrame {
             qFatal("cannot show");
         fx.settle();
     }
-    ~ProfileFrame() { PlatformRegistry::unregisterFacility<ImagePicker>(); }
+    ~CompleteProfileFrame() { PlatformRegistry::unregisterFacility<ImagePicker>(); }
     void type(const QString &field, const QString &text) {
         QLineEdit *edit = page->form()->textField(field)->lineEdit();
         edit->setFocus();
@@ -93,12 +93,12 @@ private slots:
     // A stored name that begins with "Quorvane" is the service's placeholder: the field stays empty.
     void theFormIsPrefilled() {
         {
-            ProfileFrame frame(mismatchPhone);
+            CompleteProfileFrame frame(mismatchPhone);
             QTRY_COMPARE(frame.page->form()->text("owner_name"), QString("Ayaan Yuusuf"));
             QCOMPARE(frame.page->form()->text("business_name"), QString());
             QCOMPARE(frame.page->genderFocus(), QString("women"));
         }
-        ProfileFrame frame(SeededService::incompletePhone());
+        CompleteProfileFrame frame(SeededService::incompletePhone());
         QTRY_COMPARE(frame.page->form()->text("business_name"), QString("Xarun Tijaabo"));
         QCOMPARE(frame.page->genderFocus(), QString("both"));
         QVERIFY(!frame.page->secondAttemptNotice()->isVisible());
@@ -110,7 +110,7 @@ private slots:
 
     // Blank names are refused under their fields and a missing photo with the toast: nothing is sent.
     void nothingIsSentWithoutNamesAndPhoto() {
-        ProfileFrame frame(SeededService::incompletePhone());
+        CompleteProfileFrame frame(SeededService::incompletePhone());
         frame.fx.settle();
         frame.type("business_name", "   ");
         frame.type("owner_name", " ");
@@ -130,7 +130,7 @@ private slots:
     // A chosen file that is no image is refused with a clear toast before anything is sent; a photo
     // chosen earlier stays, and without one the submit still asks for a photo.
     void anUnreadablePhotoIsRefused() {
-        ProfileFrame frame(SeededService::incompletePhone());
+        CompleteProfileFrame frame(SeededService::incompletePhone());
         frame.fx.settle();
         const QString notImage = frame.dir.filePath("boor.jpg");
         QFile file(notImage);
@@ -163,7 +163,7 @@ private slots:
     // pixels; the checking dialog refuses back until the reply; a verified reply without a message
     // shows the success dialog with its own text.
     void aVerifiedProfile() {
-        ProfileFrame frame(SeededService::incompletePhone());
+        CompleteProfileFrame frame(SeededService::incompletePhone());
         frame.fx.settle();
         frame.type("business_name", " Xarun Cusub ");
         frame.type("owner_name", "Cali Xasan ");
@@ -212,7 +212,7 @@ private slots:
     // A miss: the mismatch dialog with the service's message, the second-attempt notice, everything
     // typed kept.
     void aNameMismatchAsksForASecondAttempt() {
-        ProfileFrame frame(mismatchPhone);
+        CompleteProfileFrame frame(mismatchPhone);
         QTRY_COMPARE(frame.page->form()->text("owner_name"), QString("Ayaan Yuusuf"));
         frame.type("business_name", "Tolliinta Ayaan");
         QVERIFY(frame.choosePhoto());
@@ -229,7 +229,7 @@ private slots:
 
     // A refusal: the first field message in the toast, the names' messages under their fields.
     void aRefusalKeepsEverything() {
-        ProfileFrame frame(SeededService::incompletePhone());
+        CompleteProfileFrame frame(SeededService::incompletePhone());
         frame.fx.settle();
         frame.type("business_name", "Xarun Cusub");
         frame.type("owner_name", "Cali");

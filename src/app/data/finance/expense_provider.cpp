@@ -4,6 +4,7 @@
 #include "core/api_errors.h"
 #include "core/error_text.h"
 #include "core/json.h"
+#include "core/localization.h"
 #include "core/request_outcome.h"
 #include "data/account/whole_list_read.h"
 
@@ -24,13 +25,29 @@ QCoro::Task<QList<OperationalExpense>> expensesOf(ExpenseService *service, Reque
 
 } // namespace
 
-std::optional<QString> ExpenseProvider::generalError() const {
-    if (!errors_)
+std::optional<QString> ExpenseProvider::generalOf(const OptionalJson &errors) {
+    if (!errors)
         return std::nullopt;
-    const Json &general = json::field(*errors_, "general");
+    const Json &general = json::field(*errors, "general");
     if (general.is_null())
         return std::nullopt;
     return json::optText(general).value_or(json::dumpText(general));
+}
+
+OptionalJson ExpenseProvider::errorsOf(std::exception_ptr failure) {
+    if (!failure || requestOutcomeOf(failure) == RequestOutcome::applied)
+        return std::nullopt;
+    const WriteOutcome::Kind kind = holder_call::outcomeOf(failure).kind;
+    if (kind == WriteOutcome::Kind::dropped)
+        return std::nullopt;
+    if (kind == WriteOutcome::Kind::unknown)
+        return generalEntry(ApiClient::outcomeUnknownText);
+    const std::optional<AuthException> refusal = holder_call::answerOf(failure);
+    if (!refusal)
+        return std::nullopt;
+    if (refusal->errors && refusal->errors->is_object() && !refusal->errors->empty())
+        return *refusal->errors;
+    return generalEntry(refusal->message);
 }
 
 void ExpenseProvider::start() {
@@ -38,11 +55,24 @@ void ExpenseProvider::start() {
     notifyListeners();
 }
 
-void ExpenseProvider::recordFailure(const AuthException &failure) {
-    if (failure.errors && failure.errors->is_object() && !failure.errors->empty())
-        errors_ = *failure.errors;
-    else
-        errors_ = generalEntry(failure.message);
+Called<void> ExpenseProvider::writeEnd(const Called<Json> &sent) {
+    Called<void> end;
+    end.failure = sent.failure;
+    // The service answered with a success status, its answer readable or not: recorded.
+    if (sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied) {
+        end.value.emplace();
+        end.outcome = WriteOutcome::saved();
+    } else if (sent.dropped()) {
+        end.outcome = WriteOutcome::dropped();
+    } else if (sent.unknown()) {
+        end.outcome = WriteOutcome::unknown(ApiClient::outcomeUnknownText);
+    } else if (const OptionalJson errors = errorsOf(sent.failure)) {
+        end.outcome = WriteOutcome::failed(generalOf(errors).value_or(QStringLiteral("Cilad ayaa dhacday.")));
+    } else {
+        end.outcome = WriteOutcome::failed(composedText(QStringLiteral("Qalad lama filaan ah: {v0}"),
+                                                        {failureText(sent.failure, ExceptionPrefix::kept)}));
+    }
+    return end;
 }
 
 QCoro::Task<> ExpenseProvider::fetchExpenses(std::optional<qint64> branchId) {
@@ -78,9 +108,9 @@ QCoro::Task<bool> ExpenseProvider::readExpenses(std::optional<qint64> branchId) 
     co_return true;
 }
 
-QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString category, Money amount,
-                                                 QString expenseDate, qint64 financialAccountId,
-                                                 std::optional<QString> description) {
+QCoro::Task<Called<void>> ExpenseProvider::createExpense(qint64 branchId, QString category, Money amount,
+                                                         QString expenseDate, qint64 financialAccountId,
+                                                         std::optional<QString> description) {
     const QString action =
         QStringLiteral("create|%1|%2|%3|%4|%5|%6")
             .arg(branchId)
@@ -90,49 +120,32 @@ QCoro::Task<bool> ExpenseProvider::createExpense(qint64 branchId, QString catego
             .arg(financialAccountId)
             .arg(description ? QStringLiteral("t:") + *description : QStringLiteral("null"));
     auto sending = call([=, this](RequestSession session) {
-        start();
-        outcomeUnknown_ = false;
         return sendAction<Json>(keys_, action, [=, service = &service_](QString key) {
             return service->createExpense(session, branchId, category, amount, expenseDate,
                                           financialAccountId, description, std::move(key));
         });
     });
     const Called<Json> sent = co_await std::move(sending);
-    const bool applied = sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied;
-    const std::optional<AuthException> refusal = holder_call::answerOf(sent.failure);
-    // A failure other than the service's answer is thrown.
-    if (!applied && sent.failure && !refusal)
-        std::rethrow_exception(sent.failure);
+    const Called<void> end = writeEnd(sent);
     if (sent.dropped())
-        co_return applied;
-    if (applied) {
+        co_return end; // the holder may be gone
+    if (end.ok()) {
         if (sent.ok())
             if (std::optional<OperationalExpense> added = readRecord<OperationalExpense>(*sent.value))
                 expenses_.prepend(std::move(*added));
         notifyListeners();
-        co_return true;
-    }
-    if (!sent.unknown()) {
-        recordFailure(*refusal);
-        notifyListeners();
-        co_return false;
-    }
-    // It may have been recorded: the list shows what the service holds, and the failure says so.
-    if (heldBranch_) {
+    } else if (end.unknown() && heldBranch_) {
+        // It may have been recorded: the list shows what the service holds.
         auto reading = readExpenses(*heldBranch_);
-        if (!co_await std::move(reading))
-            co_return false;
+        co_await std::move(reading);
     }
-    outcomeUnknown_ = true;
-    errors_ = generalEntry(ApiClient::outcomeUnknownText);
-    notifyListeners();
-    co_return false;
+    co_return end;
 }
 
-QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString category, Money amount,
-                                                 QString expenseDate,
-                                                 std::optional<qint64> financialAccountId,
-                                                 std::optional<QString> description) {
+QCoro::Task<Called<void>> ExpenseProvider::updateExpense(qint64 expenseId, QString category, Money amount,
+                                                         QString expenseDate,
+                                                         std::optional<qint64> financialAccountId,
+                                                         std::optional<QString> description) {
     Json fields = Json::object();
     fields["category"] = json::toStd(category);
     fields["amount"] = amount.toDouble();
@@ -142,21 +155,19 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString categ
     if (description)
         fields["description"] = json::toStd(*description);
     auto sending = call([this, expenseId, fields](RequestSession session) {
-        start();
         return service_.updateExpense(std::move(session), expenseId, fields);
     });
     const Called<Json> sent = co_await std::move(sending);
-    const bool applied = sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied;
-    const std::optional<AuthException> refusal = holder_call::answerOf(sent.failure);
-    // A failure other than the service's answer is thrown.
-    if (!applied && sent.failure && !refusal)
-        std::rethrow_exception(sent.failure);
+    const Called<void> end = writeEnd(sent);
     if (sent.dropped())
-        co_return applied;
-    if (!applied) {
-        recordFailure(*refusal);
-        notifyListeners();
-        co_return false;
+        co_return end; // the holder may be gone
+    if (!end.ok()) {
+        if (end.unknown() && heldBranch_) {
+            // It may have been changed: the list shows what the service holds.
+            auto reading = readExpenses(*heldBranch_);
+            co_await std::move(reading);
+        }
+        co_return end;
     }
     const std::optional<OperationalExpense> changed =
         sent.ok() ? readRecord<OperationalExpense>(*sent.value) : std::nullopt;
@@ -169,7 +180,7 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(qint64 expenseId, QString categ
         }
     }
     notifyListeners();
-    co_return true;
+    co_return end;
 }
 
 QCoro::Task<> ExpenseProvider::deleteExpense(qint64 expenseId) {
@@ -190,7 +201,6 @@ bool ExpenseProvider::clearAccountData() {
     expenses_.clear();
     errors_.reset();
     heldBranch_.reset();
-    outcomeUnknown_ = false;
     keys_->clear();
     return held;
 }

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 // The money form's own words: the history and the accounts are read again after such a sale.
@@ -65,15 +66,14 @@ QCoro::Task<> FabricSaleProvider::fetchSalesHistory(bool isRefresh, QString sear
     co_await std::move(calling);
 }
 
-QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yards, double pricePerYard,
-                                                 qint64 accountId, std::optional<QString> customerName,
-                                                 std::optional<qint64> buyerBranchId) {
+QCoro::Task<Called<void>> FabricSaleProvider::sellFabric(qint64 inventoryId, double yards,
+                                                         double pricePerYard, qint64 accountId,
+                                                         std::optional<QString> customerName,
+                                                         std::optional<qint64> buyerBranchId) {
     const Json body =
         FabricSaleService::saleBody(inventoryId, yards, pricePerYard, accountId, customerName, buyerBranchId);
     auto sending = call([this, body, keys = keys_](RequestSession session) {
         submitting_ = true;
-        errors_.reset();
-        outcomeUnknown_ = false;
         notifyListeners();
         std::function<QCoro::Task<Json>(QString)> send = [session, body](QString key) {
             return FabricSaleService::sellFabric(session, body, std::move(key));
@@ -81,43 +81,49 @@ QCoro::Task<bool> FabricSaleProvider::sellFabric(qint64 inventoryId, double yard
         return sendAction<Json>(keys, json::dumpText(body), std::move(send));
     });
     const Called<Json> sent = co_await std::move(sending);
+    Called<void> end;
+    end.failure = sent.failure;
     if (sent.dropped())
-        co_return false;
+        co_return end; // the holder may be gone
     submitting_ = false;
     // The service answered with a success status in a shape that cannot be read: recorded.
     if (sent.ok() || requestOutcomeOf(sent.failure) == RequestOutcome::applied) {
-        errors_.reset();
-        notifyListeners();
-        co_return true;
+        end.value.emplace();
+        end.outcome = WriteOutcome::saved();
+    } else if (sent.unknown()) {
+        end.outcome = WriteOutcome::unknown(unknownOutcomeText);
+    } else {
+        end.outcome = WriteOutcome::failed(
+            errorLineOf(errorsOf(sent.failure)).value_or(QStringLiteral("Cilad aan la garanayn.")));
     }
-    outcomeUnknown_ = sent.unknown();
-    if (const std::optional<AuthException> error = holder_call::answerOf(sent.failure)) {
+    notifyListeners();
+    co_return end;
+}
+
+OptionalJson FabricSaleProvider::errorsOf(std::exception_ptr failure) {
+    if (!failure || requestOutcomeOf(failure) == RequestOutcome::applied)
+        return std::nullopt;
+    const WriteOutcome::Kind kind = holder_call::outcomeOf(failure).kind;
+    if (kind == WriteOutcome::Kind::dropped)
+        return std::nullopt;
+    if (kind == WriteOutcome::Kind::unknown)
+        return Json{{"general", json::toStd(unknownOutcomeText)}};
+    if (const std::optional<AuthException> error = holder_call::answerOf(failure)) {
         // A refusal without "errors" carries its body as its field errors: its "message" is no field.
         Json fields = error->errors ? fieldErrorLists(*error->errors) : Json::object();
         fields.erase("message");
-        if (outcomeUnknown_) {
-            errors_ = Json{{"general", json::toStd(unknownOutcomeText)}};
-        } else if (!fields.empty()) {
-            errors_ = std::move(fields);
-        } else {
-            // The service's own message when the refusal carries one, else the client's.
-            const Json &said = error->errors ? json::field(*error->errors, "message") : Json();
-            errors_ = Json{{"general", said.is_string() ? said : Json(json::toStd(error->message))}};
-        }
-    } else {
-        errors_ = Json{{"general", json::toStd(outcomeUnknown_
-                                                   ? unknownOutcomeText
-                                                   : QStringLiteral("Qalad: ") + errorTextOf(sent.failure))}};
+        if (!fields.empty())
+            return fields;
+        // The service's own message when the refusal carries one, else the client's.
+        const Json &said = error->errors ? json::field(*error->errors, "message") : Json();
+        return Json{{"general", said.is_string() ? said : Json(json::toStd(error->message))}};
     }
-    notifyListeners();
-    co_return false;
+    return Json{{"general", json::toStd(QStringLiteral("Qalad: ") + errorTextOf(failure))}};
 }
 
 bool FabricSaleProvider::clearAccountData() {
-    const bool held = history_.clear() || errors_ || !totalRevenue_.isZero() || totalYardsSold_ != 0;
+    const bool held = history_.clear() || !totalRevenue_.isZero() || totalYardsSold_ != 0;
     query_ = Query{};
-    errors_.reset();
-    outcomeUnknown_ = false;
     submitting_ = false;
     totalYardsSold_ = 0;
     totalRevenue_ = Money();

@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -31,14 +32,13 @@ public:
     ~FabricSaleProvider() override;
 
     bool isSubmitting() const { return submitting_; }
-    // The errors of the last failed sale: {"general": text} or the service's field errors (field ->
-    // its messages); none after a success and while a sale runs.
-    const OptionalJson &errors() const { return errors_; }
+    // The errors of a failed sale: {"general": text} or the service's field errors (field -> its
+    // messages); {"general": unknownOutcomeText} when no answer said how it ended. None for no failure
+    // or one that was abandoned.
+    static OptionalJson errorsOf(std::exception_ptr failure);
     // `errors` in one line: the "general" text when there is one, otherwise the first field's message
     // ("[A, B]" for a list of them); none without a map of errors or for an empty one.
     static std::optional<QString> errorLineOf(const OptionalJson &errors);
-    // The last failed sale may have been recorded (it went out and no answer came).
-    bool outcomeUnknown() const { return outcomeUnknown_; }
 
     const QList<FabricSale> &sales() const { return history_.items(); }
     bool isLoading() const { return history_.isLoading(); }
@@ -56,10 +56,12 @@ public:
                                     std::optional<QString> startDate = std::nullopt,
                                     std::optional<QString> endDate = std::nullopt,
                                     std::optional<qint64> branchId = std::nullopt);
-    // Sends one sale with the user action's Idempotency-Key; true when the service recorded it. Never
-    // throws: a failure sets `errors()` (and `outcomeUnknown()` when no answer came).
-    QCoro::Task<bool> sellFabric(qint64 inventoryId, double yards, double pricePerYard, qint64 accountId,
-                                 std::optional<QString> customerName, std::optional<qint64> buyerBranchId);
+    // Sends one sale with the user action's Idempotency-Key. Never throws: saved when the service
+    // recorded it; unknown (unknownOutcomeText) when no answer said how it ended; else failed with
+    // the line of its errors (errorLineOf). The failure itself comes with it.
+    QCoro::Task<Called<void>> sellFabric(qint64 inventoryId, double yards, double pricePerYard,
+                                         qint64 accountId, std::optional<QString> customerName,
+                                         std::optional<qint64> buyerBranchId);
 
 protected:
     bool clearAccountData() override;
@@ -77,8 +79,6 @@ private:
     PagedList<FabricSale> history_;
     std::shared_ptr<ActionKeys> keys_ = std::make_shared<ActionKeys>();
     bool submitting_ = false;
-    bool outcomeUnknown_ = false;
-    OptionalJson errors_;
     double totalYardsSold_ = 0;
     Money totalRevenue_;
 };

@@ -9,6 +9,7 @@
 #include "data/account/branch_provider.h"
 #include "data/finance/expense_provider.h"
 #include "data/finance/finance_provider.h"
+#include "data/holder_call.h"
 #include "pages/finance/expense_support.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
@@ -42,6 +43,7 @@
 #include <QtDebug>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -84,7 +86,11 @@ QString unexpectedSaveFailure(const QObject *context, std::exception_ptr failure
                    {{QStringLiteral("v0"), failureText(failure, ExceptionPrefix::kept)}});
 }
 
-QCoro::Task<bool> notSent() { co_return false; }
+// The save of a form whose holder is gone: nothing sent, nothing to tell.
+QCoro::Task<Called<void>> notSent() {
+    Called<void> none;
+    co_return none;
+}
 
 } // namespace
 
@@ -346,30 +352,25 @@ void CreateExpenseScreen::submit() {
     const std::optional<qint64> branch = branchId_;
     const std::optional<qint64> account = accountId_;
     const QPointer<CreateExpenseScreen> self(this);
-    form_->submit(
-        [=]() -> QCoro::Task<bool> {
-            if (!provider)
-                return notSent();
-            return expense ? provider->updateExpense(expense->id, category, amount, day, account, description)
-                           : provider->createExpense(*branch, category, amount, day, *account, description);
-        },
-        {.successText = expense ? QStringLiteral("Kharashka waa la beddelay.")
-                                : QStringLiteral("Kharashka si guul leh ayaa loo diiwaangeliyay."),
-         .close = false,
-         .failure =
-             [self, provider] {
-                 const QString fallback = appText(self, QStringLiteral("Cilad ayaa dhacday."));
-                 return provider ? provider->generalError().value_or(fallback) : fallback;
-             },
-         .saved =
-             [self] {
-                 if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-                     navigator->pop();
-             },
-         .showFailure =
-             [self](const QString &text) {
-                 if (self)
-                     self->showErrorDialog(text);
-             },
-         .thrownText = [self](std::exception_ptr thrown) { return unexpectedSaveFailure(self, thrown); }});
+    // Typed as the write it returns, so that the form tells its outcome.
+    std::function<QCoro::Task<Called<void>>()> request = [=]() -> QCoro::Task<Called<void>> {
+        if (!provider)
+            return notSent();
+        return expense ? provider->updateExpense(expense->id, category, amount, day, account, description)
+                       : provider->createExpense(*branch, category, amount, day, *account, description);
+    };
+    form_->submit(std::move(request),
+                  {.successText = expense ? QStringLiteral("Kharashka waa la beddelay.")
+                                          : QStringLiteral("Kharashka si guul leh ayaa loo diiwaangeliyay."),
+                   .close = false,
+                   .saved =
+                       [self] {
+                           if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+                               navigator->pop();
+                       },
+                   .showFailure =
+                       [self](const QString &text) {
+                           if (self)
+                               self->showErrorDialog(appText(self, text));
+                       }});
 }

@@ -7,6 +7,7 @@
 #include "data/account/auth_provider.h"
 #include "data/account/branch_provider.h"
 #include "data/finance/finance_provider.h"
+#include "data/holder_call.h"
 #include "data/inventory/fabric_sale_provider.h"
 #include "data/orders/create_order_provider.h"
 #include "data/orders/new_order_item.h"
@@ -554,14 +555,12 @@ QCoro::Task<> FabricSaleScreen::submitSale() {
     const qint64 material = *materialId_;
     const qint64 account = *accountId_;
     // Built before the await: GCC 12 destroys temporaries of an awaited expression twice.
-    std::function<QCoro::Task<bool>()> request = [=] {
+    std::function<QCoro::Task<Called<void>>()> request = [=] {
         return sales->sellFabric(material, yards, price, account, customer, buyer);
     };
     FormSaveSteps steps{
         .successText = QStringLiteral("Iibka waa la guuleystay!"),
         .close = false,
-        .failure = [this, sales] { return parseError(sales ? sales->errors() : OptionalJson(), this); },
-        .outcomeUnknown = [sales] { return sales && sales->outcomeUnknown(); },
         .unknownText = FabricSaleProvider::unknownOutcomeText,
         // The sale may be recorded: what the service holds now is read again, never sent again here.
         .reread =

@@ -806,11 +806,8 @@ QCoro::Task<> FormController::runSave(std::function<QCoro::Task<bool>()> request
     OptionalJson errors;
     try {
         saved = co_await (*scope_)(request());
-        if (!saved) {
-            failure = steps.failure ? steps.failure() : QStringLiteral("Cilad ayaa dhacday");
-            errors = steps.fieldErrors ? steps.fieldErrors() : OptionalJson();
-            unknown = steps.outcomeUnknown && steps.outcomeUnknown();
-        }
+        if (!saved)
+            failure = QStringLiteral("Cilad ayaa dhacday");
     } catch (const PageClosed &) {
         throw;
     } catch (const ApiRequestCancelled &) {

@@ -3,6 +3,7 @@
 #include "core/error_text.h"
 #include "core/json_fwd.h"
 #include "core/optional_json.h"
+#include "data/holder_call.h"
 #include "data/write_outcome.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_host.h"
@@ -38,12 +39,6 @@ class PageScope;
 struct FormSaveSteps {
     QString successText{}; // a toast after a save; empty: none
     bool close = true;     // a save closes the form's route with the result true
-    // When the request answers false (a holder that keeps its failure): the failure line (empty:
-    // none), the field errors of a refusal and whether the outcome is unknown. Unset:
-    // "Cilad ayaa dhacday", none, false.
-    std::function<QString()> failure{};
-    std::function<OptionalJson()> fieldErrors{};
-    std::function<bool()> outcomeUnknown{};
     // The line of an unknown outcome (sent, no answer); empty: the failure's own text.
     QString unknownText{};
     // Reads the record again after an unknown outcome, before the line shows.
@@ -74,19 +69,12 @@ struct FormSaveSteps {
 //     form->addText("name", {.label = "Magaca Laanta", .icon = icon, .required = "Fadlan geli magaca."},
 //                   branch.name);
 //     form->setSubmit("Keydi", [this] { save(); });
-//     connect(form, &FormController::edited, this, [this](const QString &field) {
-//         holder->clearError(field); // typing in a field takes its service error away
-//     });
-//     // on every notice of the holder:
-//     form->setFieldErrors(holder->fieldErrors());
-//     form->setSaving(holder->isLoading());
-//     form->setErrorText(holder->fieldErrors().isEmpty() ? holder->error().value_or("") : "");
+//     // typing in a field takes the service's message under it away
+//     connect(form, &FormController::edited, form, &FormController::clearFieldError);
 //     // in save(): the checks, the busy state, the request, then the toast and the close, or the
 //     // field errors, or the failure line (see submit()):
-//     form->submit([holder, name] { return holder->create(name); },
-//                  {.successText = "Guul ayaa lagu keydiyay",
-//                   .failure = [holder] { return holder->error().value_or(QString()); },
-//                   .fieldErrors = [holder] { return holder->fieldErrors(); }});
+//     form->submit([holder, name] { return holder->create(name); }, // returns its WriteOutcome
+//                  {.successText = "Guul ayaa lagu keydiyay"});
 //
 // RecordForm<T> below binds the fields to a record's members instead.
 class FormController : public QObject {
@@ -230,13 +218,21 @@ public:
     void submit(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
     // As submit, for a holder's write that returns its own outcome: a refusal's field messages show
     // under their fields (and no failure line while one does), a failure's or an unknown outcome's
-    // text as the line, and a dropped write tells nothing. The steps' failure, fieldErrors and
-    // outcomeUnknown are not used.
+    // text as the line, and a dropped write tells nothing.
     void submit(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps = {});
+    // The same for a write that returns its outcome with what it sent back (Called<T>).
+    template <typename T>
+    void submit(std::function<QCoro::Task<Called<T>>()> request, SaveSteps steps = {}) {
+        submit(outcomeRequest<T>(std::move(request)), std::move(steps));
+    }
     // As submit, and ends when the save has ended (at once when a check fails or a save runs). A
     // form that closes meanwhile ends it with PageClosed.
     QCoro::Task<> submitAndWait(std::function<QCoro::Task<bool>()> request, SaveSteps steps = {});
     QCoro::Task<> submitAndWait(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps = {});
+    template <typename T>
+    QCoro::Task<> submitAndWait(std::function<QCoro::Task<Called<T>>()> request, SaveSteps steps = {}) {
+        return submitAndWait(outcomeRequest<T>(std::move(request)), std::move(steps));
+    }
     // true while submit()'s request runs.
     bool isSubmitting() const { return submitting_; }
     // Whether a field the user changed (typed in, chose in) holds another value than it held before the
@@ -331,6 +327,19 @@ private:
     QString submitLabel_;
     bool settingDate_ = false;
     // the save cycle
+    // A Called<T> write as a write that returns its outcome (none without a request).
+    template <typename T>
+    static std::function<QCoro::Task<WriteOutcome>()>
+    outcomeRequest(std::function<QCoro::Task<Called<T>>()> request) {
+        if (!request)
+            return {};
+        return [request = std::move(request)] { return outcomeOfCall<T>(request()); };
+    }
+    template <typename T>
+    static QCoro::Task<WriteOutcome> outcomeOfCall(QCoro::Task<Called<T>> calling) {
+        const Called<T> called = co_await std::move(calling);
+        co_return called.outcome;
+    }
     QCoro::Task<> runSave(std::function<QCoro::Task<bool>()> request, SaveSteps steps);
     QCoro::Task<> runOutcomeSave(std::function<QCoro::Task<WriteOutcome>()> request, SaveSteps steps);
     // Reads the record again after a save of unknown outcome (nothing when no read is given).
