@@ -12,6 +12,7 @@
 #include "data/receipts/receipt_business_name.h"
 #include "pages/orders/order_icons.h"
 #include "pages/receipts/receipts_keys.h"
+#include "ui/async/app_loading.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/feedback/app_workflow.h"

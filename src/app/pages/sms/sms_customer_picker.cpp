@@ -6,6 +6,7 @@
 #include "data/account/auth_provider.h"
 #include "ui/async/busy_bar.h"
 #include "ui/async/first_show.h"
+#include "ui/forms/form_section.h"
 #include "ui/frames/business_controls.h"
 #include "ui/kit/app_button.h"
 #include "ui/kit/app_text_field.h"
