@@ -49,13 +49,13 @@ QString settingsShots() {
 }
 
 // The demo customer's shell, with recording launcher and share sheet.
-struct ProfileFrame {
+struct CustomerProfileFrame {
     testing::AppFixture fx;
     QPointer<CustomerMainScreen> shell;
     std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
     std::shared_ptr<RecordingShareSheet> sheet = std::make_shared<RecordingShareSheet>();
 
-    explicit ProfileFrame(const QString &phone = SeededService::customerPhone()) : fx({1280, 800}) {
+    explicit CustomerProfileFrame(const QString &phone = SeededService::customerPhone()) : fx({1280, 800}) {
         PlatformRegistry::registerFacility<UrlLauncher>(launcher);
         PlatformRegistry::registerFacility<ShareSheet>(sheet);
         if (!phone.isEmpty() && !fx.signIn(phone))
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, name);
         QFETCH(QString, letter);
-        ProfileFrame p;
+        CustomerProfileFrame p;
         Json user = p.fx.auth->user();
         const Json value = Json::parse(fullName.toStdString());
         if (value.is_null())
@@ -164,7 +164,7 @@ private slots:
     // A name change from the sheet: blanks send nothing and say nothing; blanks around a name are
     // trimmed; the sheet closes, the toast thanks, and the card and the home's greeting show the name.
     void theNameSheetSendsTheTrimmedName() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         QVERIFY(p.open());
         QVERIFY(p.openSheet());
         QCOMPARE(p.nameEdit()->text(), p.fx.auth->currentUser().fullName.value_or(QString()));
@@ -194,7 +194,7 @@ private slots:
     // typed, also when the sheet is closed and opened again; the session keeps its name. While it
     // runs the save button is busy and a second press sends nothing.
     void aFailedChangeKeepsWhatWasTyped() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         QVERIFY(p.open());
         const QString before = p.page()->nameLabel()->text();
         auto gate = std::make_shared<fake::AnswerGate>();
@@ -221,7 +221,7 @@ private slots:
 
     // The terms and the privacy page of the product site; a link the launcher does not open says so.
     void theLegalLinksOpenAtTheLauncher() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         QVERIFY(p.open());
         p.press("customerRowTerms");
         p.press("customerRowPrivacy");
@@ -238,7 +238,7 @@ private slots:
     // The invitation with its subject and the short-link site's download page, copied by this
     // desktop's sheet with its toast.
     void theInvitationIsShared() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         QVERIFY(p.open());
         p.press("customerRowShare");
         QCOMPARE(p.sheet->shared, QStringList{customerInvitationKey()});
@@ -252,7 +252,7 @@ private slots:
     // Sign-out closes the page before the service hears of it and drops the session; the preferences
     // stay (the account gate, not this page, rebuilds the page stack: the shell's frame test shows it).
     void signOutClosesThePageFirst() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         const QString favourites = QStringLiteral("market_favorites_global_customer_3");
         p.fx.prefs->setValue(favourites, QStringLiteral("[{\"id\":1}]"));
         p.fx.prefs->setValue(QStringLiteral("market_favorites_global_customer_44"), QStringLiteral("[]"));
@@ -287,7 +287,7 @@ private slots:
     // Opened from the profile: blanks only are refused under the field; blanks around the text go
     // out as typed with the untouched kind "Idea" as a customer's; the page thanks and closes.
     void feedbackFromTheProfile() {
-        ProfileFrame p;
+        CustomerProfileFrame p;
         QVERIFY(p.open());
         p.press("customerRowFeedback");
         QTRY_VERIFY(p.feedback());
@@ -322,7 +322,7 @@ private slots:
     // A workshop user's feedback (the settings hub's) with another kind; a failure keeps the kind and
     // the text and says the error's text, the button busy while it runs.
     void aFailedFeedbackKeepsTheInput() {
-        ProfileFrame p(SeededService::ownerPhone());
+        CustomerProfileFrame p(SeededService::ownerPhone());
         auto *page = new FeedbackScreen(false);
         p.fx.navigator->push(new QWidget);
         p.fx.navigator->push(page);
