@@ -18,17 +18,17 @@
 #include "core/app_config.h"
 #include "pages/account/login_screen.h"
 #include "pages/home/dashboard_page.h"
-#include "ui/market/market_promo_carousel.h"
 #include "shell/my_app.h"
 #include "ui/kit/app_button.h"
+#include "ui/market/market_promo_carousel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QMap>
 #include <QProcess>
-#include <QSet>
 #include <QScrollArea>
 #include <QTest>
 
@@ -58,24 +58,36 @@ struct Memory {
 };
 
 // The shared objects mapped into this process (with QUORVANE_BENCH_LIBRARIES set, their names go to
-// the standard error, to compare the program's with the baseline's).
+// the standard error with the resident memory of each in kB, to compare the program's with the
+// baseline's; with QUORVANE_BENCH_FILES set too, every file mapped, the program itself and the fonts
+// among them).
 int sharedObjects() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile maps(QStringLiteral("/proc/self/smaps"));
     if (!maps.open(QIODevice::ReadOnly))
         return -1;
-    QSet<QByteArray> seen;
+    QMap<QByteArray, qint64> resident; // kB per shared object
+    QByteArray current;
     for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (line.startsWith("Rss:")) {
+            if (!current.isEmpty())
+                resident[current] += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+            continue;
+        }
+        // A mapping's first line: its range, its rights, ..., and the file mapped, if any.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || !fields.at(0).contains('-') || fields.at(0).endsWith(':'))
+            continue;
         const qsizetype slash = line.indexOf('/');
-        if (slash >= 0 && line.contains(".so"))
-            seen.insert(line.mid(slash));
+        current = slash >= 0 && (line.contains(".so") || qEnvironmentVariableIsSet("QUORVANE_BENCH_FILES"))
+                      ? line.mid(slash)
+                      : QByteArray();
+        if (!current.isEmpty())
+            resident.insert(current, resident.value(current));
     }
-    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_LIBRARIES")) {
-        QList<QByteArray> names = seen.values();
-        std::sort(names.begin(), names.end());
-        for (const QByteArray &name : names)
-            std::fprintf(stderr, "%s\n", name.constData());
-    }
-    return static_cast<int>(seen.size());
+    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_LIBRARIES"))
+        for (auto it = resident.constBegin(); it != resident.constEnd(); ++it)
+            std::fprintf(stderr, "%8lld %s\n", static_cast<long long>(it.value()), it.key().constData());
+    return static_cast<int>(resident.size());
 }
 
 Memory readMemory() {
@@ -241,7 +253,8 @@ int main(int argc, char *argv[]) {
     printRow("baseline", baseline);
     std::printf("baseline: a minimal QMainWindow of the same size; carousel hidden: the program with the "
                 "carousel hidden before it came into view\n");
-    std::printf("ratio %.2fx (goal 2.0x or less)\n", bench::median(program.rss) / bench::median(baseline.rss));
+    std::printf("ratio %.2fx (goal 2.0x or less)\n",
+                bench::median(program.rss) / bench::median(baseline.rss));
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (loadavg.open(QIODevice::ReadOnly))
         std::printf("load average: %s\n", loadavg.readAll().trimmed().constData());

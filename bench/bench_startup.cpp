@@ -13,6 +13,9 @@
 // when the service reads it, not once the program's thread is free again.
 //
 //     bench_startup [runs]
+//
+// With QUORVANE_BENCH_CLICK set, each start prints the click's time on the monotonic clock to the
+// standard error, to line a profile of one start (bench_startup --program) up with the click.
 #include "bench_demo_start.h"
 #include "bench_support.h"
 #include "core/app_config.h"
@@ -156,6 +159,8 @@ double signInToFigures(ServiceThread &service, QByteArrayList &phases) {
     FiguresPainted figures(timer);
     service.markStart();
     timer.start();
+    if (qEnvironmentVariableIsSet("QUORVANE_BENCH_CLICK"))
+        std::fprintf(stderr, "click at %lld ns\n", static_cast<long long>(monotonicNs()));
     QTest::mouseClick(login->signInButton(), Qt::LeftButton);
     if (!bench::waitFor([&] { return figures.done(); }))
         return -1;

@@ -17,9 +17,9 @@
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
 #include "ui/forms/multiline_field.h"
-#include "ui/kit/app_button.h"
 #include "ui/frames/business_controls.h"
 #include "ui/frames/page_app_bar.h"
+#include "ui/kit/app_button.h"
 #include "ui/lists/floating_action_button.h"
 #include "ui/lists/list_page_shell.h"
 #include "ui/market/market_item_grid.h"
@@ -36,8 +36,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -169,8 +172,8 @@ private slots:
         grid->setReferenceWidth(area.viewport()->width());
         QList<MarketItem> items;
         for (int id = 1; id <= 60; ++id)
-            items.append(MarketItem::fromJson(Json{{"id", id}, {"title", "Khamiis " + std::to_string(id)},
-                                                   {"price", 10 + id}}));
+            items.append(MarketItem::fromJson(
+                Json{{"id", id}, {"title", "Khamiis " + std::to_string(id)}, {"price", 10 + id}}));
         model.setRows(items.mid(0, 15)); // four rows of four: more than the view holds
         QTRY_VERIFY(grid->paintedCards() > 0);
         QTest::qWait(50);
@@ -195,6 +198,78 @@ private slots:
         renamed[0] = MarketItem::fromJson(Json{{"id", 1}, {"title", "Khamiis cusub"}, {"price", 11}});
         model.setRows(renamed);
         QTRY_VERIFY(paints.count > 0);
+    }
+
+    // A card shows its item's texts as they are now: a row changed or inserted before it is drawn as a
+    // grid made afresh with the same rows draws it, not as it was first painted.
+    void aChangedCardIsDrawnAsNew() {
+        const auto item = [](int id, const std::string &title, const Json &price) {
+            return MarketItem::fromJson(Json{{"id", id}, {"title", title}, {"price", price}});
+        };
+        QList<MarketItem> items;
+        for (int id = 1; id <= 8; ++id)
+            items.append(item(id, "Khamiis " + std::to_string(id), 10 + id));
+        const auto drawn = [](const QList<MarketItem> &rows, MarketItemModel *model, MarketItemGrid *grid) {
+            model->setRows(rows);
+            grid->resize(1100, grid->contentHeight());
+            return grid->grab().toImage();
+        };
+        MarketItemModel model;
+        MarketItemGrid grid({}, &model);
+        const QImage before = drawn(items, &model, &grid);
+
+        QList<MarketItem> changed = items;
+        changed[1] = item(2, "Dirac cusub", "0.00"); // now a design: "Nashqad" and the arrow
+        changed.insert(0, item(99, "Garbasaar", 25));
+        const QImage after = drawn(changed, &model, &grid);
+        MarketItemModel freshModel;
+        MarketItemGrid fresh({}, &freshModel);
+        QVERIFY(after != before);
+        QCOMPARE(after, drawn(changed, &freshModel, &fresh));
+    }
+
+    // The card's ground drawn in its parts (its one-colour bands filled, the rest copied) gives the
+    // pixels it gives drawn whole, wherever it lands.
+    void theGroundInPartsIsTheGroundWhole() {
+        QImage ground(QSize(230, 330), QImage::Format_ARGB32_Premultiplied);
+        ground.fill(Qt::transparent);
+        {
+            QPainter painter(&ground);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            const QRectF card(6, 6, 218, 312);
+            for (int i = 3; i >= 1; --i) {
+                painter.setBrush(QColor(0, 0, 0, 10 + (3 - i) * 6));
+                painter.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 16 + i, 16 + i);
+            }
+            painter.setBrush(QColor(0xFD, 0xFC, 0xFF));
+            painter.drawRoundedRect(card, 16, 16);
+            QPainterPath clip;
+            clip.addRoundedRect(card, 16, 16);
+            painter.setClipPath(clip);
+            painter.fillRect(QRectF(6, 6, 218, 173), QColor(0xE7, 0xE8, 0xEE));
+        }
+        const QList<MarketItemGrid::GroundPart> parts = MarketItemGrid::groundParts(ground);
+        int filled = 0;
+        int area = 0;
+        for (const MarketItemGrid::GroundPart &part : parts) {
+            filled += part.fill ? 1 : 0;
+            area += part.area.width() * part.area.height();
+        }
+        QVERIFY(filled >= 2); // the surface and the picture's ground
+        QCOMPARE(area, ground.width() * ground.height());
+        const QPixmap pixmap = QPixmap::fromImage(ground);
+        for (const QPoint at : {QPoint(0, 0), QPoint(13, 7)}) {
+            const auto canvas = [&](const QList<MarketItemGrid::GroundPart> &drawnParts) {
+                QImage image(QSize(260, 360), QImage::Format_ARGB32_Premultiplied);
+                image.fill(QColor(0x20, 0x60, 0x90));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                MarketItemGrid::drawGround(painter, at, pixmap, drawnParts);
+                return image;
+            };
+            QCOMPARE(canvas(parts), canvas({}));
+        }
     }
 
     void cleanup() { AppToast::dismiss(); }
@@ -256,8 +331,9 @@ private slots:
         if (kind == u"no id") {
             category = Json{{"name", nullptr}};
         } else if (kind == u"no paging") {
-            m.fx.service.on("GET", QStringLiteral("/market/items"),
-                            Response::json(200, itemsPage(Json::array({itemRow(1), itemRow(2)}), Json(), Json())));
+            m.fx.service.on(
+                "GET", QStringLiteral("/market/items"),
+                Response::json(200, itemsPage(Json::array({itemRow(1), itemRow(2)}), Json(), Json())));
         } else if (kind == u"first fails") {
             m.fx.service.once("GET", QStringLiteral("/market/items"),
                               Response::json(500, Json{{"message", "Server Error"}}));
@@ -316,7 +392,8 @@ private slots:
         CategoryItemsScreen *page = m.openCategory(Json{{"id", 1}, {"name", "Khamiis"}});
         QVERIFY(page);
         QTRY_VERIFY(visible(page->errorLabel()));
-        QCOMPARE(page->errorLabel()->text(), QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
+        QCOMPARE(page->errorLabel()->text(),
+                 QStringLiteral("Xogta lama soo rari karin. Fadlan dib u tijaabi."));
         QCOMPARE(m.sent("GET", QStringLiteral("/market/items")).size(), 0);
     }
 
@@ -327,23 +404,24 @@ private slots:
         QTest::addColumn<QString>("seller");
         QTest::newRow("no images") << QByteArray(R"({"id":1,"title":"A","price":5})") << ""
                                    << "Xarqaanle";
-        QTest::newRow("empty images") << QByteArray(R"({"id":1,"price":5,"images":[],"tailor_name":"Cali"})")
-                                      << ""
-                                      << "Cali";
+        QTest::newRow("empty images")
+            << QByteArray(R"({"id":1,"price":5,"images":[],"tailor_name":"Cali"})") << ""
+            << "Cali";
         QTest::newRow("an http picture")
             << QByteArray(R"({"id":1,"price":5,"images":["https://cdn.example/a.png"],)"
                           R"("business":{"business_name":"Hiddo"},"tailor_name":"Cali"})")
             << "https://cdn.example/a.png"
             << "Hiddo";
-        QTest::newRow("a stored picture") << QByteArray(R"({"id":1,"price":0,"images":["market/a.png"]})")
-                                          << "@market/a.png"
-                                          << "Xarqaanle";
+        QTest::newRow("a stored picture")
+            << QByteArray(R"({"id":1,"price":0,"images":["market/a.png"]})") << "@market/a.png"
+            << "Xarqaanle";
     }
     void aCardOfACategory() {
         QFETCH(QByteArray, item);
         QFETCH(QString, picture);
         QFETCH(QString, seller);
-        const MarketCardView view = MarketCardView::from(MarketItem::fromJson(Json::parse(item.toStdString())), false);
+        const MarketCardView view =
+            MarketCardView::from(MarketItem::fromJson(Json::parse(item.toStdString())), false);
         if (picture.startsWith(u'@'))
             picture = AppConfig::storageBase() + picture.mid(1);
         QCOMPARE(view.pictureUrl.value_or(QString()), picture);
@@ -521,22 +599,23 @@ private slots:
         QCOMPARE(form->page()->submitButton()->text(), QStringLiteral("Dir oo Sug Ansixinta"));
         QTRY_VERIFY(!m.fx.registry->read<MarketplaceProvider>()->categories().isEmpty());
         QVERIFY(m.sent("GET", QStringLiteral("/market/categories")).size() >= 1);
-        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(), 6);
+        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(),
+                     6);
 
         QTest::mouseClick(form->addTile(), Qt::LeftButton);
         QTRY_COMPARE(form->newImages().size(), 2);
         QCOMPARE(picker->asked.constLast().quality, 80);
         QVERIFY(!picker->asked.constLast().maxSize.isValid());
         QCOMPARE(form->removeMarks().size(), 2);
-        fill(form, QStringLiteral("  Khamiis Cusub "), QStringLiteral(" 35.5"), QStringLiteral(" 252610000001 "),
-             QStringLiteral(" Cudbi tayo leh.  "));
+        fill(form, QStringLiteral("  Khamiis Cusub "), QStringLiteral(" 35.5"),
+             QStringLiteral(" 252610000001 "), QStringLiteral(" Cudbi tayo leh.  "));
         form->form()->setChoice(TailorAddItemScreen::categoryField, 2);
         m.shot(QStringLiteral("publish-form"));
         form->submit();
         QTRY_COMPARE(m.sent("POST", QStringLiteral("/market/items")).size(), 1);
         const fake::Request sent = m.sent("POST", QStringLiteral("/market/items")).constFirst();
-        QCOMPARE(partNames(sent), (QStringList{"title", "description", "price", "whatsapp_number", "category_id",
-                                               "images[0]", "images[1]"}));
+        QCOMPARE(partNames(sent), (QStringList{"title", "description", "price", "whatsapp_number",
+                                               "category_id", "images[0]", "images[1]"}));
         QCOMPARE(partText(sent, "title"), QStringLiteral("Khamiis Cusub"));
         QCOMPARE(partText(sent, "description"), QStringLiteral("Cudbi tayo leh."));
         QCOMPARE(partText(sent, "price"), QStringLiteral("35.5"));
@@ -590,7 +669,8 @@ private slots:
         QTRY_VERIFY(form->photoTiles().at(0)->isReady() && form->photoTiles().at(1)->isReady());
         const QList<QPointer<PickedPhotoTile>> first{form->photoTiles().at(0), form->photoTiles().at(1)};
         const qreal ratio = form->devicePixelRatioF();
-        const QSize previewPixels = QSize(TailorAddItemScreen::tileSide, TailorAddItemScreen::tileSide) * ratio;
+        const QSize previewPixels =
+            QSize(TailorAddItemScreen::tileSide, TailorAddItemScreen::tileSide) * ratio;
         QList<qint64> previews;
         for (const PickedPhotoTile *tile : form->photoTiles()) {
             QCOMPARE(tile->preview().size(), previewPixels);
@@ -624,7 +704,8 @@ private slots:
         // A file that is no picture: its tile goes again with the error toast.
         picker->answers = {notAPicture};
         QTest::mouseClick(form->addTile(), Qt::LeftButton);
-        QTRY_COMPARE(testing::shownToast(), QStringLiteral("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
+        QTRY_COMPARE(testing::shownToast(),
+                     QStringLiteral("Sawirka lama diyaarin karin. Adeegso JPEG, PNG ama WebP."));
         QCOMPARE(AppToast::current()->type(), ToastType::Error);
         QTRY_COMPARE(form->photoTiles().size(), 2);
         QCOMPARE(form->newImages().size(), 2);
@@ -649,7 +730,8 @@ private slots:
         m.fx.navigator->push(new QWidget);
         m.fx.navigator->push(form);
         QVERIFY(m.fx.show());
-        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(), 6);
+        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(),
+                     6);
         fill(form, QStringLiteral("Khamiis"), QStringLiteral("20"), QStringLiteral("252610000001"),
              QStringLiteral("Cudbi."));
         form->form()->setChoice(TailorAddItemScreen::categoryField, 2);
@@ -683,7 +765,8 @@ private slots:
         m.fx.navigator->push(new QWidget);
         m.fx.navigator->push(form);
         QVERIFY(m.fx.show());
-        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(), 6);
+        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(),
+                     6);
 
         // An empty field stops at its message; nothing else is checked.
         form->submit();
@@ -759,13 +842,15 @@ private slots:
         QCOMPARE(form->form()->text(TailorAddItemScreen::whatsappField), QStringLiteral("0610000001"));
         QCOMPARE(form->form()->text(TailorAddItemScreen::descriptionField), QStringLiteral("Dirac."));
         QVERIFY(form->newImages().isEmpty());
-        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(), 6);
+        QTRY_COMPARE(form->form()->choiceField(TailorAddItemScreen::categoryField)->params().choices.size(),
+                     6);
         QCOMPARE(form->form()->choice(TailorAddItemScreen::categoryField), std::optional<qint64>(category));
         form->form()->textField(TailorAddItemScreen::priceField)->lineEdit()->setText(QStringLiteral("50"));
         form->submit();
         QTRY_COMPARE(m.sent("POST", QStringLiteral("/market/items/302")).size(), 1);
         const fake::Request sent = m.sent("POST", QStringLiteral("/market/items/302")).constFirst();
-        QCOMPARE(partNames(sent), (QStringList{"title", "description", "price", "whatsapp_number", "category_id"}));
+        QCOMPARE(partNames(sent),
+                 (QStringList{"title", "description", "price", "whatsapp_number", "category_id"}));
         QCOMPARE(partText(sent, "category_id"), QString::number(category));
         QCOMPARE(partText(sent, "price"), QStringLiteral("50"));
         if (category == 2) {

@@ -8,8 +8,8 @@
 #include "pages/home/home_icons.h"
 #include "pages/home/main_drawer.h"
 #include "ui/binding/watch.h"
-#include "ui/kit/app_button.h"
 #include "ui/forms/form_section.h"
+#include "ui/kit/app_button.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
@@ -209,6 +209,17 @@ void BusinessActions::refresh() {
 
     kit::styleLabel(heading_, c.onSurface, kit::font(TextStyle::titleLarge),
                     appText(this, QStringLiteral("Hawl degdeg ah")));
+    if (hint_)
+        kit::styleLabel(hint_, c.onSurfaceVariant, kit::font(TextStyle::bodySmall));
+
+    // The tiles, the chips and the settings button are built again only when what they show changes
+    // (the role and the language): the session and the theme tell of many changes that leave them as
+    // they are, several while the home is first built; each piece follows the theme by itself.
+    const QString key = QString::number(static_cast<int>(role)) + u'|' + QString::number(worker) + u'|' +
+                        currentLanguage(this);
+    if (!body_.isEmpty() && key == bodyKey_)
+        return;
+    bodyKey_ = key;
 
     // The settings button at the heading row's end.
     if (settings_) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "ui/binding/watch.h"
@@ -51,6 +52,7 @@ private:
     QLabel *heading_;
     QVBoxLayout *layout_;
     QList<QPointer<QWidget>> body_; // the one body shown
+    QString bodyKey_;               // what the body shows: the role and the language
     QPointer<QToolButton> settings_;
     QPointer<QWidget> tileGrid_;
     QPointer<QLabel> hint_;

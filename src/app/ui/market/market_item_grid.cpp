@@ -11,9 +11,9 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QUrl>
@@ -42,16 +42,19 @@ QIcon marketIcon(MarketIcon icon) {
     case MarketIcon::arrowForward:
         return outlineIcon(R"(<path d="M4 12h15M13 6l6 6-6 6"/>)");
     case MarketIcon::image:
-        return outlineIcon(R"(<rect x="3" y="4" width="18" height="16" rx="2"/><circle cx="9" cy="10" r="2"/>)"
-                           R"(<path d="M21 16l-5-5-9 9"/>)");
+        return outlineIcon(
+            R"(<rect x="3" y="4" width="18" height="16" rx="2"/><circle cx="9" cy="10" r="2"/>)"
+            R"(<path d="M21 16l-5-5-9 9"/>)");
     case MarketIcon::brokenImage:
         return outlineIcon(R"(<path d="M3 13V6a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v5l-3-3-4 4-3-3-8 8"/>)"
                            R"(<path d="M21 15v3a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2"/>)");
     case MarketIcon::heart:
-        return outlineIcon(R"(<path d="M12 20s-7-4.4-9-9a4.8 4.8 0 0 1 9-3 4.8 4.8 0 0 1 9 3c-2 4.6-9 9-9 9z"/>)");
+        return outlineIcon(
+            R"(<path d="M12 20s-7-4.4-9-9a4.8 4.8 0 0 1 9-3 4.8 4.8 0 0 1 9 3c-2 4.6-9 9-9 9z"/>)");
     case MarketIcon::accountSettings:
-        return outlineIcon(R"(<circle cx="10" cy="8" r="4"/><path d="M3 20a7 7 0 0 1 10.5-6"/>)"
-                           R"(<circle cx="18" cy="17" r="2.5"/><path d="M18 13v1.5M18 19.5V21M14 17h1.5M20.5 17H22"/>)");
+        return outlineIcon(
+            R"(<circle cx="10" cy="8" r="4"/><path d="M3 20a7 7 0 0 1 10.5-6"/>)"
+            R"(<circle cx="18" cy="17" r="2.5"/><path d="M18 13v1.5M18 19.5V21M14 17h1.5M20.5 17H22"/>)");
     case MarketIcon::hanger:
         return outlineIcon(R"(<path d="M12 8a2 2 0 1 1 2-2c0 1.2-2 1.6-2 3v1"/>)"
                            R"(<path d="M12 10l9 6.5a1 1 0 0 1-.6 1.8H3.6a1 1 0 0 1-.6-1.8z"/>)");
@@ -69,9 +72,10 @@ QIcon marketIcon(MarketIcon icon) {
         return outlineIcon(R"(<path d="M6 16V11a6 6 0 0 1 12 0v5l2 2H4z"/><path d="M10 20a2 2 0 0 0 4 0"/>)"
                            R"(<path d="M3 9a9 9 0 0 1 3-5M21 9a9 9 0 0 0-3-5"/>)");
     case MarketIcon::category:
-        return outlineIcon(R"(<rect x="3" y="3" width="7" height="7" rx="1.5"/>)"
-                           R"(<rect x="14" y="3" width="7" height="7" rx="1.5"/>)"
-                           R"(<rect x="3" y="14" width="7" height="7" rx="1.5"/><circle cx="17.5" cy="17.5" r="3.5"/>)");
+        return outlineIcon(
+            R"(<rect x="3" y="3" width="7" height="7" rx="1.5"/>)"
+            R"(<rect x="14" y="3" width="7" height="7" rx="1.5"/>)"
+            R"(<rect x="3" y="14" width="7" height="7" rx="1.5"/><circle cx="17.5" cy="17.5" r="3.5"/>)");
     }
     return {};
 }
@@ -84,7 +88,9 @@ int marketGridColumns(int width) {
     return 2;
 }
 
-int marketGridRowHeight(double textScale) { return static_cast<int>(std::lround(300 + (textScale - 1) * 90)); }
+int marketGridRowHeight(double textScale) {
+    return static_cast<int>(std::lround(300 + (textScale - 1) * 90));
+}
 
 QString MarketCardView::shownSeller(const QObject *context, bool asIs) const {
     // A workshop's name is shown as sent; only the fixed texts go through the tables.
@@ -160,20 +166,39 @@ MarketItemGrid::MarketItemGrid(Params params, MarketItemModel *model, QWidget *p
     }
     // Rows appended (the next page) leave the cards before them where they are: only the new cards'
     // rows are drawn again, that is nothing while they lie below the part shown.
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
-        const int cards = model_->rowCount();
-        resizeToContent();
-        update(cardsArea(first, cards - 1));
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                if (std::size_t(first) <= views_.size())
+                    views_.insert(views_.begin() + first, std::size_t(last - first + 1), std::nullopt);
+                else
+                    views_.clear();
+                const int cards = model_->rowCount();
+                resizeToContent();
+                update(cardsArea(first, cards - 1));
+            });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        views_.clear();
+        relayout();
     });
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { relayout(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { relayout(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        views_.clear();
+        relayout();
+    });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        views_.clear();
+        relayout();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &top, const QModelIndex &bottom) {
+                for (int row = std::max(0, top.row());
+                     row <= bottom.row() && std::size_t(row) < views_.size(); ++row)
+                    views_[std::size_t(row)].reset();
                 update(cardsArea(top.row(), bottom.row()));
             });
     kit::bindTheme(this, [this] {
         scaled_.clear();
         ground_ = QPixmap();
+        groundParts_.clear();
         fonts_.reset();
         titleLines_.clear();
         elided_.clear();
@@ -316,7 +341,7 @@ void MarketItemGrid::mouseMoveEvent(QMouseEvent *event) {
     const std::pair<int, Part> under = hit(point);
     const int hovered = under.second == Part::corner ? under.first : -1;
     setCursor(under.second == Part::corner || under.second == Part::cartButton ? Qt::PointingHandCursor
-                                                                              : Qt::ArrowCursor);
+                                                                               : Qt::ArrowCursor);
     if (hovered == hoveredHeart_)
         return;
     const int before = hoveredHeart_;
@@ -372,6 +397,8 @@ void MarketItemGrid::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
+    const CardLook look{kit::colors(this), marketHue(MarketHue::lightBlue, this),
+                        marketHue(MarketHue::darkBlue, this), cardFonts()};
     const int columns = columnCount();
     const int step = rowHeight() + spacing;
     const int firstRow = std::max(0, (exposed.top() - margin) / step);
@@ -384,21 +411,31 @@ void MarketItemGrid::paintEvent(QPaintEvent *event) {
             const QRect card = cardRect(index);
             if (!card.adjusted(-6, -6, 6, 8).intersects(exposed))
                 continue;
-            paintCard(painter, index, card);
+            paintCard(painter, index, card, look);
             ++paintedCards_;
         }
     }
 }
 
-void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) {
-    const MarketItem &item = model_->at(index);
-    const MarketCardView view = MarketCardView::from(item, params_.designLook);
-    const ColorScheme &c = kit::colors(this);
+const MarketCardView &MarketItemGrid::cardView(int index) {
+    const std::size_t rows = std::size_t(model_->rowCount());
+    if (views_.size() != rows) // rows the model told of in a way not followed here: all made again
+        views_.assign(rows, std::nullopt);
+    std::optional<MarketCardView> &view = views_[std::size_t(index)];
+    if (!view)
+        view = MarketCardView::from(model_->at(index), params_.designLook);
+    return *view;
+}
 
-    painter.drawPixmap(card.topLeft() - QPoint(groundMargin, groundMargin), cardGround(card.size()));
+void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card, const CardLook &look) {
+    const MarketItem &item = model_->at(index);
+    const MarketCardView &view = cardView(index);
+    const ColorScheme &c = look.colors;
+
+    paintGround(painter, card.topLeft() - QPoint(groundMargin, groundMargin), card.size());
     const int pictureHeight = card.height() * 5 / 9;
     const QRect picture(card.left(), card.top(), card.width(), pictureHeight);
-    paintPicture(painter, picture, card.height(), view.pictureUrl);
+    paintPicture(painter, picture, card.height(), view.pictureUrl, look);
     if (hearts_) {
         const QRect corner = cornerRect(index);
         painter.drawPixmap(corner.topLeft(), heartPixmap(corner.size(), hearts_->isFavorite(item),
@@ -408,7 +445,7 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
     const int pad = 10;
     const QRect text(card.left() + pad, picture.bottom() + 1 + 8, card.width() - 2 * pad,
                      card.bottom() - picture.bottom() - 8 - pad);
-    const Fonts &fonts = cardFonts();
+    const Fonts &fonts = look.fonts;
     const QFont &titleFont = fonts.title;
     const QFontMetrics &titleMetrics = fonts.titleMetrics;
     painter.setFont(titleFont);
@@ -431,9 +468,9 @@ void MarketItemGrid::paintCard(QPainter &painter, int index, const QRect &card) 
 
     const QRect button = buttonRect(index);
     const bool showButton = view.design || params_.showCartButton;
-    const QRect bottomText(text.left(), button.top(), (showButton ? button.left() - 8 : text.right()) - text.left(),
-                           button.height());
-    const QColor tone = marketHue(view.design ? MarketHue::darkBlue : MarketHue::lightBlue, this);
+    const QRect bottomText(text.left(), button.top(),
+                           (showButton ? button.left() - 8 : text.right()) - text.left(), button.height());
+    const QColor &tone = view.design ? look.darkBlue : look.lightBlue;
     painter.setFont(fonts.price);
     painter.setPen(tone);
     const QString bottom = appText(this, view.design ? QStringLiteral("Nashqad") : view.priceText);
@@ -464,8 +501,8 @@ const QStringList &MarketItemGrid::titleLines(const QString &title, int width) {
     if (found == titleLines_.constEnd()) {
         if (titleLines_.size() > 512)
             titleLines_.clear();
-        found = titleLines_.insert(key, marketClampedLines(title, cardFonts().title, width,
-                                                          std::max(1, params_.titleLines)));
+        found = titleLines_.insert(
+            key, marketClampedLines(title, cardFonts().title, width, std::max(1, params_.titleLines)));
     }
     return *found;
 }
@@ -484,11 +521,10 @@ const QString &MarketItemGrid::elided(QChar kind, const QString &text, const QFo
 }
 
 template <typename Draw>
-const QPixmap &MarketItemGrid::stamp(const QString &look, const QSize &size, Draw draw) {
+const QPixmap &MarketItemGrid::stamp(quint64 look, const QSize &size, Draw draw) {
     // A small picture drawn once per look, size and pixel ratio, then kept.
     const qreal ratio = devicePixelRatioF();
-    const QString key =
-        QStringLiteral("%1|%2|%3x%4").arg(look).arg(ratio).arg(size.width()).arg(size.height());
+    const StampKey key{look, size, ratio};
     auto found = stamps_.find(key);
     if (found != stamps_.end())
         return *found;
@@ -504,7 +540,7 @@ const QPixmap &MarketItemGrid::stamp(const QString &look, const QSize &size, Dra
 
 const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, const QColor &tone) {
     // The round button of every card.
-    return stamp(QStringLiteral("button|%1|%2").arg(design).arg(tone.rgba()), size,
+    return stamp((quint64(1) << 56) | (quint64(design) << 32) | tone.rgba(), size,
                  [&](QPainter &painter, const QRect &button) {
                      painter.setRenderHint(QPainter::Antialiasing);
                      painter.setPen(Qt::NoPen);
@@ -521,10 +557,17 @@ const QPixmap &MarketItemGrid::buttonPixmap(const QSize &size, bool design, cons
 
 const QPixmap &MarketItemGrid::heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered) {
     // The heart in every card's corner, one per state.
-    return stamp(QStringLiteral("heart|%1%2%3").arg(favorite).arg(enabled).arg(hovered), size,
-                 [&](QPainter &painter, const QRect &area) {
+    return stamp((quint64(2) << 56) | (quint64(favorite) << 2) | (quint64(enabled) << 1) | quint64(hovered),
+                 size, [&](QPainter &painter, const QRect &area) {
                      MarketFavoriteHearts::paint(painter, area, this, favorite, enabled, hovered);
                  });
+}
+
+const QPixmap &MarketItemGrid::signPixmap(const QSize &size, MarketIcon icon, const QColor &tone) {
+    // The image sign of cards without a picture, the broken-image sign of those whose picture failed.
+    return stamp(
+        (quint64(3) << 56) | (quint64(icon) << 32) | tone.rgba(), size,
+        [&](QPainter &painter, const QRect &area) { marketDrawIcon(painter, marketIcon(icon), area, tone); });
 }
 
 const QPixmap &MarketItemGrid::cardGround(const QSize &size) {
@@ -555,18 +598,84 @@ const QPixmap &MarketItemGrid::cardGround(const QSize &size) {
     painter.setClipPath(clip);
     painter.fillRect(QRect(0, 0, size.width(), size.height() * 5 / 9), c.surfaceContainerHigh);
     painter.end();
+    // Split only where a part's pixels map one to one onto the widget's.
+    groundParts_ = ratio == 1.0 ? groundParts(image) : QList<GroundPart>();
     ground_ = QPixmap::fromImage(std::move(image));
     return ground_;
 }
 
+QList<MarketItemGrid::GroundPart> MarketItemGrid::groundParts(const QImage &ground) {
+    // Most of a card is its surface and its picture's ground, each one opaque colour. In three bands
+    // of rows (the top corners, the straight sides, the bottom corners) the rows whose middle columns
+    // are all opaque and alike are filled; the other rows and the columns on each side are copied. The
+    // sides are wide beside the rounded corners and narrow (the shadow and the edge) between them.
+    const int width = ground.width();
+    const int height = ground.height();
+    const int cornerSide = groundMargin + radius + 2;
+    const int straightSide = groundMargin + 2;
+    if (ground.format() != QImage::Format_ARGB32_Premultiplied || width <= 2 * cornerSide || height <= 0)
+        return {};
+    const int top = std::min(height, groundMargin + radius + 4);
+    const int bottom = std::max(top, height - groundMargin - radius - 6);
+    QList<GroundPart> parts;
+    const auto band = [&](int from, int to, int side) {
+        if (to <= from)
+            return;
+        parts.append({QRect(0, from, side, to - from), std::nullopt});
+        parts.append({QRect(width - side, from, side, to - from), std::nullopt});
+        const auto rowFill = [&](int y) -> std::optional<QRgb> {
+            const auto *line = reinterpret_cast<const QRgb *>(ground.constScanLine(y));
+            const QRgb first = line[side];
+            if (qAlpha(first) != 255)
+                return std::nullopt;
+            for (int x = side + 1; x < width - side; ++x)
+                if (line[x] != first)
+                    return std::nullopt;
+            return first;
+        };
+        int start = from;
+        std::optional<QRgb> run = rowFill(from);
+        for (int y = from + 1; y <= to; ++y) {
+            const std::optional<QRgb> fill = y < to ? rowFill(y) : std::nullopt;
+            if (y < to && fill == run)
+                continue;
+            parts.append({QRect(side, start, width - 2 * side, y - start),
+                          run ? std::optional<QColor>(QColor::fromRgba(*run)) : std::nullopt});
+            start = y;
+            run = fill;
+        }
+    };
+    band(0, top, cornerSide);
+    band(top, bottom, straightSide);
+    band(bottom, height, cornerSide);
+    return parts;
+}
+
+void MarketItemGrid::paintGround(QPainter &painter, const QPoint &topLeft, const QSize &size) {
+    const QPixmap &ground = cardGround(size);
+    drawGround(painter, topLeft, ground, groundParts_);
+}
+
+void MarketItemGrid::drawGround(QPainter &painter, const QPoint &topLeft, const QPixmap &ground,
+                                const QList<GroundPart> &parts) {
+    if (parts.isEmpty()) {
+        painter.drawPixmap(topLeft, ground);
+        return;
+    }
+    for (const GroundPart &part : parts) {
+        if (part.fill)
+            painter.fillRect(part.area.translated(topLeft), *part.fill);
+        else
+            painter.drawPixmap(topLeft + part.area.topLeft(), ground, part.area);
+    }
+}
+
 void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int cardHeight,
-                                  const std::optional<QString> &url) {
-    const ColorScheme &c = kit::colors(this);
+                                  const std::optional<QString> &url, const CardLook &look) {
     const auto sign = [&](MarketIcon icon) {
         const int size = 40;
-        marketDrawIcon(painter, marketIcon(icon),
-                       QRect(area.center().x() - size / 2, area.center().y() - size / 2, size, size),
-                       c.onSurfaceVariant);
+        painter.drawPixmap(QPoint(area.center().x() - size / 2, area.center().y() - size / 2),
+                           signPixmap(QSize(size, size), icon, look.colors.onSurfaceVariant));
     };
     if (!url) {
         sign(MarketIcon::image);
@@ -603,8 +712,8 @@ void MarketItemGrid::paintPicture(QPainter &painter, const QRect &area, int card
         QPainterPath clip;
         clip.addRoundedRect(QRectF(0, 0, target.width(), cardHeight * ratio), radius * ratio, radius * ratio);
         cutter.setClipPath(clip);
-        cutter.drawImage(QPoint(0, 0), cover, QRect((cover.width() - target.width()) / 2, 0, target.width(),
-                                                    target.height()));
+        cutter.drawImage(QPoint(0, 0), cover,
+                         QRect((cover.width() - target.width()) / 2, 0, target.width(), target.height()));
     }
     auto *pixmap = new QPixmap(QPixmap::fromImage(std::move(cut)));
     pixmap->setDevicePixelRatio(ratio);

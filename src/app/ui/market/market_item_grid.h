@@ -9,19 +9,24 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class MarketFavoriteHearts;
 class QPainter;
+struct ColorScheme;
 
 // The marketplace's own hues beside the theme's roles: the light blue of prices and cart buttons,
 // the dark blue of designs, the red of the cart's badge; each with a shade for the dark theme.
@@ -135,6 +140,18 @@ public:
     // The hearts of the cards; none without them.
     MarketFavoriteHearts *hearts() const { return hearts_; }
 
+    // A card's ground (its shadow, surface and picture ground, drawn once) in parts: a colour for a
+    // part filled, none for a part copied from the picture (in the picture's pixels, at a pixel ratio
+    // of 1). Drawn in its parts (drawGround), it gives the pixels it gives drawn whole.
+    struct GroundPart {
+        QRect area;
+        std::optional<QColor> fill;
+    };
+    static QList<GroundPart> groundParts(const QImage &ground);
+    // `ground` at `topLeft`, in `parts` (whole when there are none).
+    static void drawGround(QPainter &painter, const QPoint &topLeft, const QPixmap &ground,
+                           const QList<GroundPart> &parts);
+
 signals:
     void openRequested(int index);
     void addToCartRequested(int index);
@@ -153,11 +170,24 @@ private:
     void resizeToContent();
     // The part of the grid that the cards `first` to `last` (and the rest of their rows) cover.
     QRect cardsArea(int first, int last) const;
-    void paintCard(QPainter &painter, int index, const QRect &card);
+    struct Fonts;
+    // What every card of one paint shares, looked up once for them all.
+    struct CardLook {
+        const ColorScheme &colors;
+        QColor lightBlue;
+        QColor darkBlue;
+        const Fonts &fonts;
+    };
+    void paintCard(QPainter &painter, int index, const QRect &card, const CardLook &look);
     // The card's shadow, surface and picture ground at `size`, drawn once (groundMargin around it).
     const QPixmap &cardGround(const QSize &size);
-    void paintPicture(QPainter &painter, const QRect &area, int cardHeight,
-                      const std::optional<QString> &url);
+    // Draws the ground at `topLeft`: its parts of one opaque colour filled, only the rest (the shadow,
+    // the rounded corners) blended from the picture, which gives the same pixels at less cost.
+    void paintGround(QPainter &painter, const QPoint &topLeft, const QSize &size);
+    void paintPicture(QPainter &painter, const QRect &area, int cardHeight, const std::optional<QString> &url,
+                      const CardLook &look);
+    // What the card of row `index` shows, worked out once per row and kept until the row changes.
+    const MarketCardView &cardView(int index);
     void requestPicture(const QString &url, int side);
     // The cards' fonts and their metrics, made once (again when the text scale changes).
     struct Fonts {
@@ -179,8 +209,22 @@ private:
     // The card's round button and its corner heart, each drawn once per look and kept.
     const QPixmap &buttonPixmap(const QSize &size, bool design, const QColor &tone);
     const QPixmap &heartPixmap(const QSize &size, bool favorite, bool enabled, bool hovered);
+    // The muted sign in the picture area of a card without its picture.
+    const QPixmap &signPixmap(const QSize &size, MarketIcon icon, const QColor &tone);
+    // A stamp's look: its kind and what sets it apart (a tone, its states), its size and pixel ratio.
+    struct StampKey {
+        quint64 look = 0;
+        QSize size;
+        qreal ratio = 1;
+        friend bool operator==(const StampKey &a, const StampKey &b) {
+            return a.look == b.look && a.size == b.size && a.ratio == b.ratio;
+        }
+        friend size_t qHash(const StampKey &key, size_t seed = 0) {
+            return qHashMulti(seed, key.look, key.size.width(), key.size.height(), key.ratio);
+        }
+    };
     template <typename Draw>
-    const QPixmap &stamp(const QString &look, const QSize &size, Draw draw);
+    const QPixmap &stamp(quint64 look, const QSize &size, Draw draw);
 
     Params params_;
     QPointer<MarketItemModel> model_;
@@ -194,9 +238,11 @@ private:
     mutable QCache<QString, QPixmap> scaled_{256};
     static constexpr int groundMargin = 6;
     QPixmap ground_;
+    QList<GroundPart> groundParts_; // empty: the ground is drawn whole
     std::optional<Fonts> fonts_;
     double fontsScale_ = 0;
     QHash<QString, QStringList> titleLines_;
     QHash<QString, QString> elided_;
-    QHash<QString, QPixmap> stamps_; // buttons and hearts, few: cleared with the theme
+    QHash<StampKey, QPixmap> stamps_; // buttons, hearts and signs, few: cleared with the theme
+    std::vector<std::optional<MarketCardView>> views_; // by row, made when first painted
 };
