@@ -14,9 +14,10 @@
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
-#include "ui/kit/app_text_field.h"
 #include "ui/frames/business_controls.h"
 #include "ui/frames/detail_page_frame.h"
+#include "ui/frames/page_app_bar.h"
+#include "ui/kit/app_text_field.h"
 #include "ui/lists/record_list_model.h"
 #include "ui/lists/record_list_view.h"
 #include "ui/navigation/page_catalogue.h"
@@ -284,6 +285,27 @@ private slots:
         form->form()->textField("amount")->controller()->setText(amount);
         form->form()->validate();
         QCOMPARE(form->form()->textField("amount")->errorText(), message);
+    }
+
+    // The form's title follows the interface language, as its fields do.
+    void formTitleInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Somali") << "so"
+                                << "Diiwaangeli Kharash Cusub";
+        QTest::newRow("English") << "en"
+                                 << "Record a new expense";
+    }
+    void formTitleInEachLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        testing::AppFixture fx({900, 860});
+        QVERIFY(fx.show() && fx.signIn(SeededService::ownerPhone()));
+        fx.theme->setLanguage(language);
+        CreateExpenseScreen *form = openForm(fx);
+        auto *page = form->findChild<FormPage *>();
+        QVERIFY(page);
+        QCOMPARE(page->appBar()->titleLabel()->text(), title);
     }
 
     // A non-owner's expense carries their branch; the owner must choose one.

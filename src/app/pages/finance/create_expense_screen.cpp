@@ -11,23 +11,23 @@
 #include "data/finance/finance_provider.h"
 #include "data/holder_call.h"
 #include "pages/finance/expense_support.h"
+#include "ui/async/app_loading.h"
+#include "ui/async/first_show.h"
 #include "ui/dialogs/dialog_frame.h"
 #include "ui/feedback/app_toast.h"
 #include "ui/forms/branch_choices.h"
 #include "ui/forms/choice_field.h"
 #include "ui/forms/form_controller.h"
 #include "ui/forms/form_page.h"
+#include "ui/frames/page_app_bar.h"
 #include "ui/inputs/date_pickers.h"
 #include "ui/kit/app_button.h"
-#include "ui/async/app_loading.h"
 #include "ui/kit/app_text_field.h"
-#include "ui/async/first_show.h"
 #include "ui/kit/kit_controllers.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/named.h"
-#include "ui/frames/page_app_bar.h"
 #include "ui/navigation/navigator.h"
 #include "ui/theme/app_theme.h"
 
@@ -118,10 +118,9 @@ CreateExpenseScreen::CreateExpenseScreen(std::optional<OperationalExpense> expen
         date_ = QDate::currentDate();
     }
 
-    page_ = new FormPage(
-        {.title = expense_ ? QStringLiteral("Beddel Kharashka") : QStringLiteral("Diiwaangeli Kharash Cusub"),
-         .icon = kitIcon(KitIcon::receipt)},
-        this);
+    page_ = new FormPage({.icon = kitIcon(KitIcon::receipt)}, this);
+    page_->setSourceTitles(expense_ ? QStringLiteral("Beddel Kharashka")
+                                    : QStringLiteral("Diiwaangeli Kharash Cusub"));
     form_ = new FormController(page_);
     AppChoiceField *branch = form_->addChoice(
         expenseBranchField,
