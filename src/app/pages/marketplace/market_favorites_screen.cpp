@@ -10,6 +10,7 @@
 #include "ui/kit/kit_style.h"
 #include "ui/lists/list_binding.h"
 #include "ui/market/market_favorites.h"
+#include "ui/market/market_item_grid.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/page_catalogue.h"
 #include "ui/navigation/page_keys.h"
@@ -65,6 +66,7 @@ MarketFavoritesScreen::MarketFavoritesScreen(QWidget *parent) : QWidget(parent) 
     note_ = kit::wrappedLabel(notePanel, "marketFavoritesNote");
     kit::column(notePanel, 0, {16, 16, 16, 4})->addWidget(note_);
     list_ = new ListBody({.emptyText = QStringLiteral("Weli alaab ma kaydsan."),
+                          .emptyIcon = marketIcon(MarketIcon::heart),
                           .errorTitle = QString(),
                           .rows = ListBody::Rows::widgets,
                           .brandFooter = false,

@@ -116,6 +116,7 @@ VipTailorsScreen::VipTailorsScreen(QWidget *parent)
             scope_.launch(market->loadMoreTailors());
     };
     list_ = new ListBody({.emptyText = QStringLiteral("Weli xarqaanley lama diiwaangelin."),
+                          .emptyIcon = kitIcon(KitIcon::store),
                           .loadMoreDistance = nextPageDistance,
                           .onRetry =
                               [this, more] {

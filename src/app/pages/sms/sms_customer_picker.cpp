@@ -87,6 +87,7 @@ SmsCustomerPickerDialog::SmsCustomerPickerDialog(AuthProvider *auth, std::option
         new RecordListModel<Customer>([this](const Customer &customer) { return cardOf(customer); }, this);
     model_->setLineCount([](const Customer &) { return 1; });
     body_ = new ListBody({.emptyText = QStringLiteral("Macaamiil la helin"),
+                          .emptyIcon = kitIcon(KitIcon::people),
                           .errorTitle = QString(),
                           .loadMoreOnScroll = false,
                           .errorAsGiven = true,
