@@ -70,10 +70,6 @@ std::optional<int> statusOf(std::exception_ptr failure);
 // The service's answer to a failed request (its status, message and errors map as sent), for a holder
 // that keeps more of a refusal than the outcome carries; none for a failure of another kind.
 std::optional<AuthException> refusalOf(std::exception_ptr failure);
-// The same answer under the name the expense and fabric-sale holders still call it by.
-inline std::optional<AuthException> answerOf(std::exception_ptr failure) {
-    return refusalOf(std::move(failure));
-}
 
 } // namespace holder_call
 

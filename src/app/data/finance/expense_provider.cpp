@@ -42,7 +42,7 @@ OptionalJson ExpenseProvider::errorsOf(std::exception_ptr failure) {
         return std::nullopt;
     if (kind == WriteOutcome::Kind::unknown)
         return generalEntry(ApiClient::outcomeUnknownText);
-    const std::optional<AuthException> refusal = holder_call::answerOf(failure);
+    const std::optional<AuthException> refusal = holder_call::refusalOf(failure);
     if (!refusal)
         return std::nullopt;
     if (refusal->errors && refusal->errors->is_object() && !refusal->errors->empty())
@@ -91,7 +91,7 @@ QCoro::Task<bool> ExpenseProvider::readExpenses(std::optional<qint64> branchId) 
     heldBranch_ = branchId;
     expenses_ = std::move(read.value).value_or(QList<OperationalExpense>());
     errors_.reset();
-    if (const std::optional<AuthException> refusal = holder_call::answerOf(read.failure)) {
+    if (const std::optional<AuthException> refusal = holder_call::refusalOf(read.failure)) {
         if (refusal->errors && refusal->errors->is_object() && !refusal->errors->empty()) {
             // Field errors alone would leave the register looking empty: keep the refusal's text.
             Json fields = *refusal->errors;

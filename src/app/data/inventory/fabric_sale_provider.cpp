@@ -18,7 +18,7 @@ const QString FabricSaleProvider::unknownOutcomeText = moneyOutcomeUnknownText()
 namespace {
 
 QString fabricSaleLoadFailure(std::exception_ptr failure) {
-    if (const std::optional<AuthException> refusal = holder_call::answerOf(failure))
+    if (const std::optional<AuthException> refusal = holder_call::refusalOf(failure))
         return refusal->message;
     return errorTextOf(failure);
 }
@@ -108,7 +108,7 @@ OptionalJson FabricSaleProvider::errorsOf(std::exception_ptr failure) {
         return std::nullopt;
     if (kind == WriteOutcome::Kind::unknown)
         return Json{{"general", json::toStd(unknownOutcomeText)}};
-    if (const std::optional<AuthException> error = holder_call::answerOf(failure)) {
+    if (const std::optional<AuthException> error = holder_call::refusalOf(failure)) {
         // A refusal without "errors" carries its body as its field errors: its "message" is no field.
         Json fields = error->errors ? fieldErrorLists(*error->errors) : Json::object();
         fields.erase("message");

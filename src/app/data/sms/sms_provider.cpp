@@ -43,7 +43,7 @@ QString purchaseFailureFrame(const QString &detail) {
 // The text of a failed call whose outcome is known: an AuthException's message, with a refusal's field
 // reasons one a line under it; any other failure's own text held in `frame`.
 QString failureMessage(std::exception_ptr failure, Framed frame) {
-    if (const std::optional<AuthException> error = holder_call::answerOf(failure)) {
+    if (const std::optional<AuthException> error = holder_call::refusalOf(failure)) {
         QStringList reasons;
         if (error->statusCode == 422 && error->errors)
             for (const FieldError &field : fieldErrorsOf(*error->errors))
